@@ -1,0 +1,21 @@
+# Small helpers shared by the folders' CMakeLists.
+
+# wendaro_test(name SOURCES... LIBS...): one GoogleTest program registered with CTest.
+function(wendaro_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT WENDARO_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "WENDARO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# wendaro_fuzzer(name SOURCES... LIBS...): one libFuzzer target.
+function(wendaro_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

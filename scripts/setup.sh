@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tarvo Wendaro need,
+# then configures and builds. Safe to run again: it installs only what is missing.
+# Usable as root or, for a normal user, through sudo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev                      # libFuzzer targets
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  fonts-dejavu-core fonts-liberation2
+  libcurl4-openssl-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  xvfb xauth tzdata python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  echo "setup: installing ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=${WENDARO_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja ${WENDARO_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"
