@@ -1,0 +1,64 @@
+// The contract between drawing and the window system: pixel surfaces, device contexts
+// that draw onto a surface through a clip region, damage reporting, and the screen's
+// metrics. Not for the system's own code, which sees only gdi.h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "platform/gdi/region.h"
+
+namespace platform::gdi {
+
+// 32-bit pixels 0x00RRGGBB, rows top to bottom, no padding.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // width * height
+  RECT damage{0, 0, 0, 0};       // bounding box of everything drawn since the last ClearDamage
+
+  void Resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * size_t(h), 0x00FFFFFF); damage = RECT{0, 0, w, h}; }
+  uint32_t& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  void AddDamage(const RECT& r) { damage = RectUnion(damage, RectIntersect(r, RECT{0, 0, width, height})); }
+  void ClearDamage() { damage = RECT{0, 0, 0, 0}; }
+};
+
+// A device context that draws on `surface`: its logical (0, 0) is `origin` in surface
+// coordinates and nothing is drawn outside `clip` (surface coordinates). Window device
+// contexts are made this way; delete them with DeleteSurfaceDC, never DeleteDC.
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip);
+void DeleteSurfaceDC(HDC dc);
+
+// The surface a memory device context's selected bitmap draws on, or a surface DC's
+// surface; nullptr for anything else. Tests read pixels through it.
+Surface* DCSurface(HDC dc);
+Surface* BitmapSurface(HBITMAP bitmap);
+
+// Screen metrics that GetDeviceCaps reports; set by the window system at start and on rotation.
+void SetDisplayMetrics(int width, int height, int dpi);
+
+// Images from bytes in memory: BMP files (1, 4, 8, 24 and 32 bits) and PNG. nullptr when
+// malformed. Icons keep their alpha channel for drawing.
+HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size);
+HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int height);
+
+// The font used for a dialog whose template names `face` at `pointSize`.
+HFONT CreateDialogFont(const WCHAR* face, int pointSize, int dpi);
+
+// Writes the surface (or its rectangle `part`) as a PNG file at a host path.
+bool WritePng(const Surface& surface, const char* hostPath);
+
+// Live drawing objects by kind, so tests can prove that painting leaks none.
+struct LiveObjects {
+  int dcs = 0;       // memory and surface device contexts
+  int bitmaps = 0;
+  int pens = 0;
+  int brushes = 0;
+  int fonts = 0;
+  int icons = 0;
+};
+LiveObjects CountLiveObjects();
+
+}  // namespace platform::gdi

@@ -1,0 +1,122 @@
+// Mapping device paths below the device root.
+#include "platform/system/device_path.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform::device {
+namespace {
+
+std::mutex rootLock;     // guards root
+std::string root;        // empty until set or first asked for
+
+std::string DefaultRoot() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return std::string(data) + "/tarvo-wendaro";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share/tarvo-wendaro";
+}
+
+void AppendUtf8(std::string* out, char32_t c) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+void SetRoot(const std::string& hostDirectory) {
+  std::lock_guard<std::mutex> hold(rootLock);
+  root = hostDirectory;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+}
+
+std::string Root() {
+  std::lock_guard<std::mutex> hold(rootLock);
+  if (root.empty()) root = DefaultRoot();
+  return root;
+}
+
+const WCHAR* ProgramDirectory() { return u"\\Program Files\\Tarvo\\Wendaro"; }
+
+std::string Utf8FromUtf16(const WCHAR* text) {
+  std::string out;
+  for (const WCHAR* p = text; p && *p; ++p) {
+    char32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate
+    }
+    AppendUtf8(&out, c);
+  }
+  return out;
+}
+
+std::u16string Utf16FromUtf8(const char* text) {
+  std::u16string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (p && *p) {
+    char32_t c = *p;
+    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    if (extra) c &= (0x3F >> extra);
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) { c = 0xFFFD; break; }
+      c = (c << 6) | (*p & 0x3F);
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+bool ToHostPath(const WCHAR* devicePath, std::string* hostPath) {
+  if (!devicePath || (devicePath[0] != u'\\' && devicePath[0] != u'/')) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+  }
+  std::string mapped = Root();
+  std::u16string component;
+  auto flush = [&]() -> bool {
+    if (component.empty()) return true;
+    if (component == u"." || component == u"..") return false;
+    mapped += '/';
+    mapped += Utf8FromUtf16(component.c_str());
+    component.clear();
+    return true;
+  };
+  for (const WCHAR* p = devicePath; *p; ++p) {
+    if (*p == u'\\' || *p == u'/') {
+      if (!flush()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
+    } else if (*p < 0x20 || *p == u':') {
+      SetLastError(ERROR_BAD_PATHNAME);  // control characters and drive letters have no place here
+      return false;
+    } else {
+      component.push_back(*p);
+    }
+  }
+  if (!flush()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
+  *hostPath = mapped;
+  return true;
+}
+
+}  // namespace platform::device
