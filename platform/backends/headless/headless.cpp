@@ -1,0 +1,300 @@
+// The headless back end: scripted steps run whenever the program would wait; the
+// virtual clock moves only by "wait" steps; "shot" writes the screen as PNG.
+#include "platform/backends/headless/headless.h"
+
+#include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+
+#include "platform/system/clock.h"
+#include "platform/system/device_path.h"
+#include "platform/window/internal.h"
+
+namespace platform::headless {
+namespace {
+
+struct KeyName {
+  const char* name;
+  UINT key;
+  WCHAR ch;
+};
+
+const KeyName kKeys[] = {
+    {"Return", VK_RETURN, u'\r'}, {"Enter", VK_RETURN, u'\r'}, {"Escape", VK_ESCAPE, 27},
+    {"Esc", VK_ESCAPE, 27},       {"Tab", VK_TAB, u'\t'},      {"Space", VK_SPACE, u' '},
+    {"Backspace", VK_BACK, 8},    {"Up", VK_UP, 0},            {"Down", VK_DOWN, 0},
+    {"Left", VK_LEFT, 0},         {"Right", VK_RIGHT, 0},      {"Home", VK_HOME, 0},
+    {"End", VK_END, 0},           {"PageUp", VK_PRIOR, 0},     {"PageDown", VK_NEXT, 0},
+    {"Delete", VK_DELETE, 0},     {"F1", VK_F1, 0},            {"F4", VK_F4, 0},
+};
+
+// Looks up "Ctrl+Shift+a"; false for an unknown name.
+bool ParseKey(const std::string& text, UINT* key, WCHAR* ch, bool* ctrl, bool* shift) {
+  std::string rest = text;
+  *ctrl = *shift = false;
+  for (;;) {
+    if (rest.rfind("Ctrl+", 0) == 0) { *ctrl = true; rest = rest.substr(5); continue; }
+    if (rest.rfind("Shift+", 0) == 0) { *shift = true; rest = rest.substr(6); continue; }
+    break;
+  }
+  for (const KeyName& k : kKeys)
+    if (rest == k.name) { *key = k.key; *ch = k.ch; return true; }
+  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+    char c = rest[0];
+    *key = UINT(std::toupper(static_cast<unsigned char>(c)));
+    *ch = (*ctrl) ? WCHAR(0) : WCHAR(*shift ? std::toupper(c) : c);
+    return true;
+  }
+  return false;
+}
+
+class Headless : public backend::Backend {
+ public:
+  explicit Headless(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {}
+
+  void Push(Step step) {
+    std::lock_guard<std::mutex> hold(lock_);
+    steps_.push_back(std::move(step));
+    ended_ = false;
+  }
+
+  bool Ended() const { return ended_; }
+
+  void Wait(int64_t deadlineMs) override {
+    for (;;) {
+      if (waitUntil_ >= 0) {
+        const int64_t now = clock::NowMs();
+        if (deadlineMs >= 0 && deadlineMs <= waitUntil_) {
+          if (deadlineMs > now) clock::Advance(deadlineMs - now);
+          if (deadlineMs >= waitUntil_) waitUntil_ = -1;
+          return;
+        }
+        if (waitUntil_ > now) clock::Advance(waitUntil_ - now);
+        waitUntil_ = -1;
+        return;
+      }
+      Step step;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (woken_) { woken_ = false; return; }
+        if (steps_.empty()) {
+          ended_ = true;
+          PostQuitMessage(kScriptEnded);
+          return;
+        }
+        step = std::move(steps_.front());
+        steps_.pop_front();
+      }
+      if (Run(step)) return;
+    }
+  }
+
+  void Wake() override {
+    std::lock_guard<std::mutex> hold(lock_);
+    woken_ = true;
+  }
+
+  void Present(const gdi::Surface&, const RECT&) override {}
+  void ScreenChanged(int, int) override {}
+
+ private:
+  using Input = win::InputEvent;
+
+  // Runs one step; true when it produced something for the program to handle.
+  bool Run(const Step& step) {
+    switch (step.kind) {
+      case Step::Wait:
+        waitUntil_ = clock::NowMs() + std::max(0, step.x);
+        return false;
+      case Step::Tap: {
+        win::PushInput(Input{Input::PointerDown, step.x, step.y});
+        std::lock_guard<std::mutex> hold(lock_);
+        steps_.push_front(Step{Step::Up, step.x, step.y});
+        return true;
+      }
+      case Step::Down: win::PushInput(Input{Input::PointerDown, step.x, step.y}); return true;
+      case Step::Move: win::PushInput(Input{Input::PointerMove, step.x, step.y}); return true;
+      case Step::Up: win::PushInput(Input{Input::PointerUp, step.x, step.y}); return true;
+      case Step::Key: return PressKey(step.text);
+      case Step::Type: {
+        std::u16string text = device::Utf16FromUtf8(step.text.c_str());
+        for (WCHAR c : text) win::PushInput(Input{Input::Char, 0, 0, 0, c});
+        return !text.empty();
+      }
+      case Step::Rotate: win::PushInput(Input{Input::Rotate}); return true;
+      case Step::Shot:
+        if (!gdi::WritePng(win::S().screen, step.text.c_str()))
+          std::fprintf(stderr, "headless: cannot write %s\n", step.text.c_str());
+        return false;
+      case Step::Quit: win::PushInput(Input{Input::Quit}); return true;
+      case Step::Call:
+        if (step.call) step.call();
+        return true;
+    }
+    return false;
+  }
+
+  bool PressKey(const std::string& name) {
+    UINT key = 0;
+    WCHAR ch = 0;
+    bool ctrl = false, shift = false;
+    if (!ParseKey(name, &key, &ch, &ctrl, &shift)) {
+      std::fprintf(stderr, "headless: unknown key %s\n", name.c_str());
+      return false;
+    }
+    if (ctrl) win::PushInput(Input{Input::KeyDown, 0, 0, VK_CONTROL});
+    if (shift) win::PushInput(Input{Input::KeyDown, 0, 0, VK_SHIFT});
+    win::PushInput(Input{Input::KeyDown, 0, 0, key, ch});
+    win::PushInput(Input{Input::KeyUp, 0, 0, key});
+    if (shift) win::PushInput(Input{Input::KeyUp, 0, 0, VK_SHIFT});
+    if (ctrl) win::PushInput(Input{Input::KeyUp, 0, 0, VK_CONTROL});
+    return true;
+  }
+
+  std::mutex lock_;              // guards steps_ and woken_
+  std::deque<Step> steps_;
+  bool woken_ = false;           // another thread asked the wait to end
+  bool ended_ = false;           // the script ran out
+  int64_t waitUntil_ = -1;       // device time a running "wait" step ends at
+};
+
+Headless* running = nullptr;     // the back end of the running platform, if headless
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::istringstream words(line.substr(start));
+    std::string verb;
+    words >> verb;
+    Step step{Step::Wait};
+    auto bad = [&](const char* why) {
+      *error = "line " + std::to_string(number) + ": " + why + ": " + line;
+      return false;
+    };
+    auto point = [&](Step::Kind kind) {
+      step.kind = kind;
+      return bool(words >> step.x >> step.y);
+    };
+    if (verb == "wait") {
+      if (!(words >> step.x) || step.x < 0) return bad("wait wants milliseconds");
+    } else if (verb == "tap") {
+      if (!point(Step::Tap)) return bad("tap wants X Y");
+    } else if (verb == "down") {
+      if (!point(Step::Down)) return bad("down wants X Y");
+    } else if (verb == "move") {
+      if (!point(Step::Move)) return bad("move wants X Y");
+    } else if (verb == "up") {
+      if (!point(Step::Up)) return bad("up wants X Y");
+    } else if (verb == "key") {
+      step.kind = Step::Key;
+      UINT k;
+      WCHAR c;
+      bool a, b;
+      if (!(words >> step.text) || !ParseKey(step.text, &k, &c, &a, &b)) return bad("unknown key");
+    } else if (verb == "type") {
+      step.kind = Step::Type;
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      step.text = rest;
+    } else if (verb == "rotate") {
+      step.kind = Step::Rotate;
+    } else if (verb == "shot") {
+      step.kind = Step::Shot;
+      if (!(words >> step.text)) return bad("shot wants a file name");
+    } else if (verb == "quit") {
+      step.kind = Step::Quit;
+    } else {
+      return bad("unknown step");
+    }
+    steps->push_back(step);
+  }
+  return true;
+}
+
+std::unique_ptr<backend::Backend> Create(std::vector<Step> steps) {
+  auto backend = std::make_unique<Headless>(std::move(steps));
+  running = backend.get();
+  return backend;
+}
+
+void Push(Step step) {
+  if (running) running->Push(std::move(step));
+}
+
+void Push(std::vector<Step> steps) {
+  for (Step& s : steps) Push(std::move(s));
+}
+
+bool ScriptEnded() { return running && running->Ended(); }
+
+void Forget() { running = nullptr; }
+
+}  // namespace platform::headless
+
+namespace platform::test {
+namespace {
+std::unique_ptr<backend::Backend> testBackend;  // the running test's back end
+std::string testRoot;                           // its device root
+}  // namespace
+
+void StartHeadless(int width, int height, int dpi, const char* clockUtc) {
+  int64_t start = 0;
+  if (!clock::ParseUtc(clockUtc, &start)) std::abort();
+  clock::StartVirtual(start);
+  char pattern[] = "/tmp/wendaro-test-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  testRoot = dir ? dir : "/tmp";
+  device::SetRoot(testRoot);
+  testBackend = headless::Create({});
+  win::StartWindowSystem(width, height, dpi, testBackend.get());
+}
+
+void StopHeadless() {
+  win::StopWindowSystem();
+  headless::Forget();
+  testBackend.reset();
+  if (!testRoot.empty() && testRoot.rfind("/tmp/wendaro-test-", 0) == 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(testRoot, ignored);
+  }
+  testRoot.clear();
+}
+
+bool RunScript(int* exitCode) {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  if (exitCode) *exitCode = int(msg.wParam);
+  return int(msg.wParam) == headless::kScriptEnded && headless::ScriptEnded();
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(int(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+std::string DeviceRoot() { return testRoot; }
+
+}  // namespace platform::test

@@ -1,0 +1,60 @@
+// The headless back end: the device screen in memory, driven by scripted steps, with
+// a virtual clock. Used by --headless --script runs and by every UI test.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backends/backend.h"
+
+namespace platform::headless {
+
+struct Step {
+  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call } kind;
+  int x = 0, y = 0;                  // pixels for pointer steps; milliseconds in x for Wait
+  std::string text;                  // key name, typed text (UTF-8) or file name
+  std::function<void()> call;        // Call: run this on the interface thread
+};
+
+// Parses a script, one step a line ("#" starts a comment line). False with a message
+// naming the line when a step is malformed.
+bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* error);
+
+std::unique_ptr<backend::Backend> Create(std::vector<Step> steps);
+
+// Appends steps to the running headless back end's script.
+void Push(Step step);
+void Push(std::vector<Step> steps);
+inline Step WaitStep(int ms) { return Step{Step::Wait, ms}; }
+inline Step TapStep(int x, int y) { return Step{Step::Tap, x, y}; }
+inline Step KeyStep(const std::string& name) { return Step{Step::Key, 0, 0, name}; }
+inline Step TypeStep(const std::string& text) { return Step{Step::Type, 0, 0, text}; }
+inline Step RotateStep() { return Step{Step::Rotate}; }
+inline Step ShotStep(const std::string& file) { return Step{Step::Shot, 0, 0, file}; }
+inline Step CallStep(std::function<void()> call) { return Step{Step::Call, 0, 0, {}, std::move(call)}; }
+
+// True once the script ran out while the program waited: the back end then posted the
+// quit message with code kScriptEnded.
+bool ScriptEnded();
+constexpr int kScriptEnded = 0x5C1;
+
+}  // namespace platform::headless
+
+namespace platform::test {
+
+// Starts the platform headless for a test: screen, dpi and the virtual clock's start
+// (UTC, "2007-04-05T14:05:09Z"); the device root is a fresh temporary directory.
+void StartHeadless(int width = 240, int height = 320, int dpi = 96,
+                   const char* clockUtc = "2007-04-05T14:05:09Z");
+// Ends it again: every window, timer and message is gone.
+void StopHeadless();
+// Runs the message loop until the script runs out (true) or the program quits
+// (false, with its exit code).
+bool RunScript(int* exitCode = nullptr);
+// Handles everything that is due without moving the clock.
+void Pump();
+// The device root of the running test.
+std::string DeviceRoot();
+
+}  // namespace platform::test

@@ -1,0 +1,107 @@
+// Keyboard focus, activation of top-level windows, the foreground window and capture.
+#include <algorithm>
+
+#include "platform/window/internal.h"
+
+namespace platform::win {
+
+void ActivateWindow(Window* w, WORD how) {
+  State& s = S();
+  if (!w || !IsTopLevel(w)) return;
+  RaiseTopLevel(w);
+  if (s.active == w) return;
+  Window* old = s.active;
+  s.active = w;
+  if (old && FromHandle(old->handle)) {
+    if (s.focus && (s.focus == old || IsChild(old->handle, s.focus->handle))) old->savedFocus = s.focus->handle;
+    Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(w->handle));
+  }
+  if (!FromHandle(w->handle) || s.active != w) return;
+  Send(w, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old ? old->handle : nullptr));
+  if (s.active == w && FromHandle(w->handle) &&
+      !(s.focus && (s.focus == w || IsChild(w->handle, s.focus->handle))))
+    SetFocus(w->handle);
+}
+
+void ActivateSomethingElse(Window* leaving) {
+  State& s = S();
+  if (s.active == leaving) s.active = nullptr;
+  Window* next = nullptr;
+  if (leaving && leaving->owner && ReallyVisible(leaving->owner) && !(leaving->owner->style & WS_DISABLED))
+    next = leaving->owner;
+  if (!next)
+    for (Window* t : s.topLevels)
+      if (t != leaving && ReallyVisible(t) && !(t->exStyle & (WS_EX_NOACTIVATE | WS_EX_TOPMOST)) &&
+          !(t->style & WS_DISABLED)) {
+        next = t;
+        break;
+      }
+  if (next) ActivateWindow(next, WA_ACTIVE);
+}
+
+}  // namespace platform::win
+
+using namespace platform::win;
+
+HWND SetFocus(HWND window) {
+  State& s = S();
+  Window* w = window ? FromHandle(window) : nullptr;
+  if (window && !w) return nullptr;
+  Window* old = s.focus;
+  HWND oldHandle = old ? old->handle : nullptr;
+  if (old == w) return oldHandle;
+  if (w && (w->style & WS_DISABLED)) return nullptr;
+  if (w) {
+    Window* top = TopLevelOf(w);
+    if (top != s.active && IsTopLevel(top) && !(top->exStyle & WS_EX_NOACTIVATE)) {
+      s.focus = nullptr;  // activation below must not redirect the focus
+      ActivateWindow(top, WA_ACTIVE);
+      old = s.focus ? s.focus : old;
+      if (s.focus == w) return oldHandle;
+    }
+  }
+  s.focus = w;
+  if (old && old != w && FromHandle(old->handle)) Send(old, WM_KILLFOCUS, WPARAM(window), 0);
+  if (w && s.focus == w && FromHandle(w->handle)) Send(w, WM_SETFOCUS, WPARAM(oldHandle), 0);
+  return oldHandle;
+}
+
+HWND GetFocus() { return S().focus ? S().focus->handle : nullptr; }
+
+HWND SetActiveWindow(HWND window) {
+  Window* old = S().active;
+  Window* w = FromHandle(window);
+  if (w) ActivateWindow(TopLevelOf(w), WA_ACTIVE);
+  return old ? old->handle : nullptr;
+}
+
+HWND GetActiveWindow() { return S().active ? S().active->handle : nullptr; }
+
+BOOL SetForegroundWindow(HWND window) {
+  // The lowest bit asks for the owned windows too; they always stay above their owner.
+  HWND plain = HWND(ULONG_PTR(window) & ~ULONG_PTR(1));
+  Window* w = FromHandle(plain);
+  if (!w) return FALSE;
+  ActivateWindow(TopLevelOf(w), WA_ACTIVE);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND SetCapture(HWND window) {
+  State& s = S();
+  Window* old = s.capture;
+  s.capture = FromHandle(window);
+  if (old && old != s.capture) Send(old, WM_CAPTURECHANGED, 0, LPARAM(window));
+  return old ? old->handle : nullptr;
+}
+
+BOOL ReleaseCapture() {
+  State& s = S();
+  Window* old = s.capture;
+  s.capture = nullptr;
+  if (old) Send(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return S().capture ? S().capture->handle : nullptr; }

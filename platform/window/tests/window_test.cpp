@@ -1,0 +1,347 @@
+// The window system through the headless back end: message order, timers on the
+// virtual clock, painting and exposure, cross-thread sends, modal dialogs and dialog units.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backends/headless/headless.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+#include "platform/window/dialog.h"
+#include "platform/window/internal.h"
+#include "platform/window/resources.h"
+#include "platform/window/window.h"
+
+using platform::headless::CallStep;
+using platform::headless::Push;
+using platform::headless::WaitStep;
+
+namespace {
+
+std::vector<std::string> logged;  // messages seen by the recording procedure
+
+std::string Name(UINT m) {
+  switch (m) {
+    case WM_CREATE: return "create";
+    case WM_SIZE: return "size";
+    case WM_MOVE: return "move";
+    case WM_SHOWWINDOW: return "show";
+    case WM_ACTIVATE: return "activate";
+    case WM_SETFOCUS: return "setfocus";
+    case WM_KILLFOCUS: return "killfocus";
+    case WM_DESTROY: return "destroy";
+    case WM_NCDESTROY: return "ncdestroy";
+    case WM_ERASEBKGND: return "erase";
+    case WM_PAINT: return "paint";
+    case WM_TIMER: return "timer";
+    case WM_LBUTTONDOWN: return "down";
+    case WM_LBUTTONUP: return "up";
+  }
+  return "";
+}
+
+LRESULT RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  std::string n = Name(m);
+  if (!n.empty()) {
+    WCHAR text[32];
+    GetWindowText(w, text, 32);
+    std::string who;
+    for (WCHAR* p = text; *p; ++p) who.push_back(char(*p));
+    logged.push_back(who + ":" + n);
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::test::StartHeadless();
+    logged.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = u"Recorder";
+    RegisterClass(&wc);
+  }
+  void TearDown() override {
+    UnregisterClass(u"Recorder", nullptr);
+    platform::test::StopHeadless();
+  }
+  static std::vector<std::string> Only(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& l : logged)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(WindowTest, CreateShowAndDestroyArriveInOrder) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top,
+                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  ASSERT_TRUE(top && child);
+  EXPECT_EQ(GetDlgItem(top, 7), child);
+  DestroyWindow(top);
+  EXPECT_FALSE(IsWindow(child));
+  std::vector<std::string> want = {"t:create", "t:size", "t:move", "t:show", "t:activate", "t:setfocus",
+                                   "c:create", "c:size", "c:move", "c:show",
+                                   "t:destroy", "c:destroy", "c:ncdestroy", "t:ncdestroy"};
+  std::vector<std::string> got;
+  for (auto& l : logged)
+    if (l.find("erase") == std::string::npos && l.find("paint") == std::string::npos && l.find("killfocus") == std::string::npos)
+      got.push_back(l);
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(WindowTest, ResizeSendsSizeWithTheNewClientArea) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE | WS_BORDER, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  RECT client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right, 98);
+  logged.clear();
+  SetWindowPos(top, nullptr, 0, 0, 50, 60, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(Only("t:size").size(), 1u);
+  SetWindowPos(top, nullptr, 0, 0, 50, 60, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(Only("t:size").size(), 1u) << "no size message when the size stays";
+  POINT p{0, 0};
+  ClientToScreen(top, &p);
+  EXPECT_EQ(p.x, 1);
+}
+
+TEST_F(WindowTest, TimersFollowTheVirtualClock) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(top, 3, 1000, nullptr);
+  SYSTEMTIME before, after;
+  GetSystemTime(&before);
+  Push(WaitStep(3500));
+  EXPECT_TRUE(platform::test::RunScript());
+  GetSystemTime(&after);
+  EXPECT_EQ(Only("t:timer").size(), 3u);
+  EXPECT_EQ((after.wSecond + 60 - before.wSecond) % 60, 3);
+  KillTimer(top, 3);
+  logged.clear();
+  Push(WaitStep(5000));
+  platform::test::RunScript();
+  EXPECT_TRUE(Only("t:timer").empty());
+}
+
+TEST_F(WindowTest, InvalidationPaintsWithOrWithoutErase) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  logged.clear();
+  InvalidateRect(top, nullptr, FALSE);
+  platform::test::Pump();
+  EXPECT_EQ(logged, (std::vector<std::string>{"t:paint"}));
+  logged.clear();
+  InvalidateRect(top, nullptr, TRUE);
+  platform::test::Pump();
+  EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "t:erase"}));
+}
+
+TEST_F(WindowTest, CoveredWindowsDoNotPaintAndHidingExposesThem) {
+  HWND below = CreateWindow(u"Recorder", u"b", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND above = CreateWindow(u"Recorder", u"a", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  logged.clear();
+  InvalidateRect(below, nullptr, FALSE);
+  platform::test::Pump();
+  EXPECT_TRUE(Only("b:paint").empty());
+  ShowWindow(above, SW_HIDE);
+  platform::test::Pump();
+  EXPECT_EQ(Only("b:paint").size(), 1u);
+  EXPECT_EQ(Only("b:erase").size(), 1u);
+}
+
+TEST_F(WindowTest, ChildrenRepaintAfterTheirParent) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  logged.clear();
+  InvalidateRect(top, nullptr, FALSE);
+  platform::test::Pump();
+  EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "c:paint"}));
+}
+
+TEST_F(WindowTest, TapsReachTheWindowUnderThePointInClientCoordinates) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, top, nullptr, nullptr, nullptr);
+  (void)child;
+  logged.clear();
+  Push(platform::headless::TapStep(55, 58));
+  platform::test::RunScript();
+  EXPECT_EQ(Only("c:down").size(), 1u);
+  EXPECT_EQ(Only("c:up").size(), 1u);
+  EXPECT_TRUE(Only("t:down").empty());
+}
+
+LRESULT AnswerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER) return LRESULT(wp * 2);
+  return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheInterfaceThread) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = AnswerProc;
+  wc.lpszClassName = u"Answer";
+  RegisterClass(&wc);
+  HWND w = CreateWindow(u"Answer", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  std::atomic<LRESULT> answer{0};
+  std::thread worker;
+  Push(CallStep([&] {
+    worker = std::thread([&] {
+      answer = SendMessage(w, WM_USER, 21, 0);
+      PostMessage(w, WM_NULL, 0, 0);
+    });
+  }));
+  // Waiting steps keep the loop alive until the worker's answer came back.
+  for (int i = 0; i < 200 && answer == 0; ++i) {
+    Push(WaitStep(10));
+    platform::test::RunScript();
+    if (answer == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  worker.join();
+  EXPECT_EQ(answer, 42);
+  UnregisterClass(u"Answer", nullptr);
+}
+
+INT_PTR EndOnCommandProc(HWND d, UINT m, WPARAM wp, LPARAM) {
+  if (m == WM_INITDIALOG) return TRUE;
+  if (m == WM_COMMAND) {
+    EndDialog(d, INT_PTR(LOWORD(wp)));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(WindowTest, ModalDialogReturnsItsResultAndServesOtherThreads) {
+  platform::layout::Dialog layout{500, 100, 50, u"Modal", 10, {}};
+  std::vector<uint8_t> bytes = platform::layout::BuildTemplate(layout);
+  std::atomic<int> sentDuringModal{0};
+  std::thread worker;
+  HWND dialogSeen = nullptr;
+  Push(CallStep([&] {
+    dialogSeen = GetActiveWindow();
+    worker = std::thread([&, d = dialogSeen] {
+      SendMessage(d, WM_COMMAND, MAKEWPARAM(42, 0), 0);
+      sentDuringModal = 1;
+    });
+  }));
+  for (int i = 0; i < 100; ++i) Push(WaitStep(10));
+  INT_PTR result = DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                          nullptr, EndOnCommandProc, 0);
+  worker.join();
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(sentDuringModal, 1);
+}
+
+TEST_F(WindowTest, DialogUnitsFollowTheFontAndTheResolution) {
+  platform::layout::Dialog layout{501, 158, 168, u"Units", 10, {}};
+  std::vector<uint8_t> bytes = platform::layout::BuildTemplate(layout);
+  HWND d = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
+                                     EndOnCommandProc, 0);
+  ASSERT_TRUE(d);
+  struct Case { RECT units; RECT pixels; } cases[] = {
+      {{0, 2, 137, 151}, {0, 4, 240, 264}},
+      {{4, 8, 8, 16}, {7, 14, 14, 28}},
+      {{-4, 0, 0, 0}, {-7, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    RECT r = c.units;
+    MapDialogRect(d, &r);
+    EXPECT_EQ(r.left, c.pixels.left);
+    EXPECT_EQ(r.top, c.pixels.top);
+    EXPECT_EQ(r.right, c.pixels.right);
+    EXPECT_EQ(r.bottom, c.pixels.bottom);
+  }
+  RECT size;
+  GetWindowRect(d, &size);
+  EXPECT_EQ(size.right - size.left, 277);  // 158 × 1.75 = 276.5
+  DestroyWindow(d);
+  platform::win::SetScreen(480, 640, 192);
+  HWND big = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
+                                       EndOnCommandProc, 0);
+  RECT tab{0, 2, 137, 151};
+  MapDialogRect(big, &tab);
+  EXPECT_EQ(tab.right, 480);
+  EXPECT_EQ(tab.bottom, 529);  // 151 × 3.5 = 528.5
+}
+
+LRESULT LeakyPainterProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 50, 50);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(memory, pen);
+    POINT line[2] = {{0, 0}, {40, 40}};
+    Polyline(memory, line, 2);
+    BitBlt(dc, 0, 0, 50, 50, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldPen);
+    DeleteObject(pen);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    EndPaint(w, &ps);
+    return 0;
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(WindowTest, AThousandPaintsLeaveNoDrawingObjectsBehind) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = LeakyPainterProc;
+  wc.lpszClassName = u"Painter";
+  RegisterClass(&wc);
+  HWND w = CreateWindow(u"Painter", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  auto before = platform::gdi::CountLiveObjects();
+  for (int i = 0; i < 1000; ++i) {
+    InvalidateRect(w, nullptr, TRUE);
+    platform::test::Pump();
+  }
+  auto after = platform::gdi::CountLiveObjects();
+  EXPECT_EQ(after.dcs, before.dcs);
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+  EXPECT_EQ(after.pens, before.pens);
+  EXPECT_EQ(after.brushes, before.brushes);
+  EXPECT_EQ(platform::win::S().screen.At(20, 20), 0x000000u) << "the line reached the screen";
+  UnregisterClass(u"Painter", nullptr);
+}
+
+TEST_F(WindowTest, QuitEndsTheLoopWithItsCode) {
+  Push(CallStep([] { PostQuitMessage(7); }));
+  int code = -1;
+  EXPECT_FALSE(platform::test::RunScript(&code));
+  EXPECT_EQ(code, 7);
+}
+
+TEST_F(WindowTest, AcceleratorsTurnKeysIntoCommands) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ACCEL table[] = {{FVIRTKEY | FCONTROL, 'A', 40022}, {FVIRTKEY | FCONTROL, 'Q', 1}};
+  HACCEL accel = CreateAcceleratorTable(table, 2);
+  std::vector<WPARAM> commands;
+  Push(platform::headless::KeyStep("Ctrl+Q"));
+  Push(platform::headless::KeyStep("a"));
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_KEYDOWN && msg.wParam != VK_CONTROL) {
+      int before = int(logged.size());
+      (void)before;
+    }
+    if (TranslateAccelerator(top, accel, &msg)) {
+      commands.push_back(1);
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(commands.size(), 1u) << "Ctrl+Q matches, a plain a does not";
+  DestroyAcceleratorTable(accel);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The screen's shape, and the relayout of a live dialog to another of its templates.
+#pragma once
+
+#include "platform/window/window.h"
+
+enum ScreenLayout { Portrait, Landscape, Square };
+
+// Portrait when the screen is narrower than tall, Landscape when wider, Square otherwise;
+// computed afresh from the whole display every time.
+ScreenLayout CurrentScreenLayout();
+
+// Moves and sizes the dialog's controls to the positions of dialog template `templateId`
+// of `instance`, all in one deferred batch, keeping contents, selections, check marks and
+// visibility; statics take the template's style and, like buttons, reload a numbered
+// icon or bitmap (the old one destroyed); list and combo boxes re-select their selection.
+// Returns 1 when every control was found and moved and at most one moved control has
+// id 65535, else 0.
+int ApplyDialogLayout(HINSTANCE instance, HWND dialog, int templateId);
+
+// The template id of a dialog for the current shape, from its three ids.
+inline int TemplateForLayout(int portrait, int landscape, int square) {
+  switch (CurrentScreenLayout()) {
+    case Portrait: return portrait;
+    case Landscape: return landscape;
+    default: return square;
+  }
+}
