@@ -1,0 +1,11 @@
+// Registers the window classes of every control this build holds.
+#include "platform/controls/internal.h"
+#include "platform/window/internal.h"
+
+void platform::win::RegisterControlClasses() {
+  using namespace platform::controls;
+  for (void (*registration)() : {RegisterStatic, RegisterButton, RegisterEdit, RegisterComboBox,
+                                 RegisterListView, RegisterTabControl, RegisterProgress, RegisterMenus,
+                                 RegisterMessageBox})
+    if (registration) registration();
+}
