@@ -11,7 +11,8 @@
 namespace platform::headless {
 
 struct Step {
-  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call } kind;
+  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call };
+  Kind kind = Wait;
   int x = 0, y = 0;                  // pixels for pointer steps; milliseconds in x for Wait
   std::string text;                  // key name, typed text (UTF-8) or file name
   std::function<void()> call;        // Call: run this on the interface thread
@@ -26,13 +27,23 @@ std::unique_ptr<backend::Backend> Create(std::vector<Step> steps);
 // Appends steps to the running headless back end's script.
 void Push(Step step);
 void Push(std::vector<Step> steps);
-inline Step WaitStep(int ms) { return Step{Step::Wait, ms}; }
-inline Step TapStep(int x, int y) { return Step{Step::Tap, x, y}; }
-inline Step KeyStep(const std::string& name) { return Step{Step::Key, 0, 0, name}; }
-inline Step TypeStep(const std::string& text) { return Step{Step::Type, 0, 0, text}; }
-inline Step RotateStep() { return Step{Step::Rotate}; }
-inline Step ShotStep(const std::string& file) { return Step{Step::Shot, 0, 0, file}; }
-inline Step CallStep(std::function<void()> call) { return Step{Step::Call, 0, 0, {}, std::move(call)}; }
+inline Step MakeStep(Step::Kind kind, int x = 0, int y = 0, std::string text = {},
+                     std::function<void()> call = {}) {
+  Step s;
+  s.kind = kind;
+  s.x = x;
+  s.y = y;
+  s.text = std::move(text);
+  s.call = std::move(call);
+  return s;
+}
+inline Step WaitStep(int ms) { return MakeStep(Step::Wait, ms); }
+inline Step TapStep(int x, int y) { return MakeStep(Step::Tap, x, y); }
+inline Step KeyStep(const std::string& name) { return MakeStep(Step::Key, 0, 0, name); }
+inline Step TypeStep(const std::string& text) { return MakeStep(Step::Type, 0, 0, text); }
+inline Step RotateStep() { return MakeStep(Step::Rotate); }
+inline Step ShotStep(const std::string& file) { return MakeStep(Step::Shot, 0, 0, file); }
+inline Step CallStep(std::function<void()> call) { return MakeStep(Step::Call, 0, 0, {}, std::move(call)); }
 
 // True once the script ran out while the program waited: the back end then posted the
 // quit message with code kScriptEnded.
