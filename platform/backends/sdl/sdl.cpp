@@ -1,0 +1,204 @@
+// The SDL2 back end: the device screen zoomed in a desktop window, pointer, keys and
+// text as the platform's input, F5 or Ctrl+R to turn the screen, closing to quit.
+// It sleeps in SDL_WaitEventTimeout until input, a wake-up or the next timer, and
+// sends only the changed part of the screen to the window surface.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/backends/backend.h"
+#include "platform/system/clock.h"
+#include "platform/system/device_path.h"
+#include "platform/window/internal.h"
+
+namespace platform::backend {
+namespace {
+
+using win::InputEvent;
+
+struct KeyMap {
+  SDL_Keycode sdl;
+  UINT key;
+  WCHAR ch;  // the character the key types; letters come as text input instead
+};
+
+const KeyMap kKeys[] = {
+    {SDLK_RETURN, VK_RETURN, u'\r'}, {SDLK_KP_ENTER, VK_RETURN, u'\r'}, {SDLK_ESCAPE, VK_ESCAPE, 27},
+    {SDLK_BACKSPACE, VK_BACK, 8},    {SDLK_TAB, VK_TAB, u'\t'},         {SDLK_SPACE, VK_SPACE, 0},
+    {SDLK_UP, VK_UP, 0},             {SDLK_DOWN, VK_DOWN, 0},           {SDLK_LEFT, VK_LEFT, 0},
+    {SDLK_RIGHT, VK_RIGHT, 0},       {SDLK_HOME, VK_HOME, 0},           {SDLK_END, VK_END, 0},
+    {SDLK_PAGEUP, VK_PRIOR, 0},      {SDLK_PAGEDOWN, VK_NEXT, 0},       {SDLK_DELETE, VK_DELETE, 0},
+    {SDLK_LCTRL, VK_CONTROL, 0},     {SDLK_RCTRL, VK_CONTROL, 0},       {SDLK_LSHIFT, VK_SHIFT, 0},
+    {SDLK_RSHIFT, VK_SHIFT, 0},      {SDLK_F1, VK_F1, 0},               {SDLK_F4, VK_F4, 0},
+};
+
+bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
+  for (const KeyMap& k : kKeys)
+    if (k.sdl == code) { *key = k.key; *ch = k.ch; return true; }
+  if (code >= SDLK_a && code <= SDLK_z) { *key = UINT('A' + (code - SDLK_a)); *ch = 0; return true; }
+  if (code >= SDLK_0 && code <= SDLK_9) { *key = UINT('0' + (code - SDLK_0)); *ch = 0; return true; }
+  return false;
+}
+
+class Sdl : public Backend {
+ public:
+  Sdl(SDL_Window* window, int zoom) : window_(window), zoom_(zoom) {
+    wakeEvent_ = SDL_RegisterEvents(1);
+    busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  }
+
+  ~Sdl() override {
+    SDL_FreeCursor(busyCursor_);
+    SDL_FreeCursor(arrowCursor_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  void Wait(int64_t deadlineMs) override {
+    int timeout = -1;
+    if (deadlineMs >= 0) timeout = int(std::clamp<int64_t>(deadlineMs - clock::NowMs(), 0, 1 << 30));
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, timeout)) return;
+    Handle(event);
+    while (SDL_PollEvent(&event)) Handle(event);
+  }
+
+  void Wake() override {
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+  }
+
+  void Present(const gdi::Surface& screen, const RECT& damage) override {
+    RECT changed = Changed(screen, damage);
+    if (RectEmpty(changed)) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_LockSurface(target);
+    const SDL_PixelFormat* format = target->format;
+    for (LONG y = changed.top; y < changed.bottom; ++y) {
+      const uint32_t* from = &screen.pixels[size_t(y) * size_t(screen.width)];
+      for (int zy = 0; zy < zoom_; ++zy) {
+        const int row = int(y) * zoom_ + zy;
+        if (row >= target->h) break;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(row) * size_t(target->pitch));
+        for (LONG x = changed.left; x < changed.right; ++x) {
+          const uint32_t p = from[x];
+          const uint32_t mapped = SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
+          for (int zx = 0; zx < zoom_; ++zx) {
+            const int column = int(x) * zoom_ + zx;
+            if (column < target->w) out[column] = mapped;
+          }
+        }
+      }
+    }
+    SDL_UnlockSurface(target);
+    SDL_Rect rect{int(changed.left) * zoom_, int(changed.top) * zoom_,
+                  int(changed.right - changed.left) * zoom_, int(changed.bottom - changed.top) * zoom_};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
+
+  void ScreenChanged(int width, int height) override {
+    SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
+    shown_.clear();
+  }
+
+  void SetBusy(bool busy) override { SDL_SetCursor(busy ? busyCursor_ : arrowCursor_); }
+
+ private:
+  // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
+  RECT Changed(const gdi::Surface& screen, const RECT& damage) {
+    if (shown_.size() != screen.pixels.size() || showWhole_) {
+      shown_ = screen.pixels;
+      showWhole_ = false;
+      return RECT{0, 0, screen.width, screen.height};
+    }
+    RECT box{0, 0, 0, 0};
+    for (LONG y = damage.top; y < damage.bottom; ++y) {
+      const size_t row = size_t(y) * size_t(screen.width);
+      for (LONG x = damage.left; x < damage.right; ++x) {
+        if (shown_[row + size_t(x)] == screen.pixels[row + size_t(x)]) continue;
+        shown_[row + size_t(x)] = screen.pixels[row + size_t(x)];
+        box = RectUnion(box, RECT{x, y, x + 1, y + 1});
+      }
+    }
+    return box;
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        win::PushInput(InputEvent{InputEvent::Quit});
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          showWhole_ = true;
+          win::S().screen.AddDamage(RECT{0, 0, win::S().screen.width, win::S().screen.height});
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+          win::PushInput(InputEvent{event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown : InputEvent::PointerUp,
+                                    event.button.x / zoom_, event.button.y / zoom_});
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK)
+          win::PushInput(InputEvent{InputEvent::PointerMove, event.motion.x / zoom_, event.motion.y / zoom_});
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        Key(event.key, event.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT: {
+        std::u16string text = device::Utf16FromUtf8(event.text.text);
+        for (WCHAR c : text) win::PushInput(InputEvent{InputEvent::Char, 0, 0, 0, c});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void Key(const SDL_KeyboardEvent& key, bool down) {
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    if (down && (key.keysym.sym == SDLK_F5 || (ctrl && key.keysym.sym == SDLK_r))) {
+      win::PushInput(InputEvent{InputEvent::Rotate});
+      return;
+    }
+    UINT vk;
+    WCHAR ch;
+    if (!VirtualKey(key.keysym.sym, &vk, &ch)) return;
+    win::PushInput(InputEvent{down ? InputEvent::KeyDown : InputEvent::KeyUp, 0, 0, vk, down ? ch : WCHAR(0)});
+  }
+
+  SDL_Window* window_;
+  int zoom_;
+  Uint32 wakeEvent_;              // the event type that ends a wait early
+  SDL_Cursor* busyCursor_;
+  SDL_Cursor* arrowCursor_;
+  std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
+  bool showWhole_ = true;         // the next present sends everything
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdl(const Options& options) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width * options.zoom, options.height * options.zoom, 0);
+  if (!window) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<Sdl>(window, options.zoom);
+}
+
+}  // namespace platform::backend
