@@ -48,10 +48,10 @@ std::vector<Control> ControlsAt(int dx, int dy, int column) {
 
 void RegisterLayouts() {
   module = platform::resources::CreateModule("gallery");
-  platform::resources::AddDialog(module, kPortrait, BuildTemplate(Dialog{kPortrait, 137, 151, u"Gallery", 10, ControlsAt(0, 0, 70)}));
-  platform::resources::AddDialog(module, kLandscape, BuildTemplate(Dialog{kLandscape, 183, 105, u"Gallery", 10, ControlsAt(20, -4, 100)}));
-  platform::resources::AddDialog(module, kSquare, BuildTemplate(Dialog{kSquare, 139, 106, u"Gallery", 10, ControlsAt(0, -6, 72)}));
-  platform::resources::AddDialog(module, kDrawing, BuildTemplate(Dialog{kDrawing, 137, 151, u"Drawing", 10, {}}));
+  platform::resources::AddDialog(module, kPortrait, BuildTemplate(Dialog{kPortrait, 137, 151, u"Gallery", 10, ControlsAt(0, 0, 70), WS_VISIBLE}));
+  platform::resources::AddDialog(module, kLandscape, BuildTemplate(Dialog{kLandscape, 183, 105, u"Gallery", 10, ControlsAt(20, -4, 100), WS_VISIBLE}));
+  platform::resources::AddDialog(module, kSquare, BuildTemplate(Dialog{kSquare, 139, 106, u"Gallery", 10, ControlsAt(0, -6, 72), WS_VISIBLE}));
+  platform::resources::AddDialog(module, kDrawing, BuildTemplate(Dialog{kDrawing, 137, 151, u"Drawing", 10, {}, WS_VISIBLE}));
 }
 
 void Fill(HWND dialog) {
