@@ -28,9 +28,10 @@ struct ShareHold {         // one open of a file
   DWORD share;             // FILE_SHARE_READ | FILE_SHARE_WRITE
 };
 
-std::mutex shareLock;                             // guards the registry, and renames over it
-std::map<FileId, std::vector<ShareHold>> opens;   // every open file of the process
-uint64_t nextHoldId = 1;                          // numbers the holds
+// Never destroyed, so that streams and handles still open at exit can close in any order.
+std::mutex& shareLock = *new std::mutex;                                    // guards the registry, and renames over it
+std::map<FileId, std::vector<ShareHold>>& opens = *new std::map<FileId, std::vector<ShareHold>>;  // every open file
+uint64_t nextHoldId = 1;                                                    // numbers the holds
 
 bool Compatible(DWORD access, DWORD share, const ShareHold& held) {
   if ((access & GENERIC_READ) && !(held.share & FILE_SHARE_READ)) return false;
@@ -359,30 +360,20 @@ namespace platform::device {
 bool ReplaceFileAtomically(const WCHAR* source, const WCHAR* target) {
   std::string hostSource, hostTarget;
   if (!ToHostPath(source, &hostSource) || !ToHostPath(target, &hostTarget)) return false;
-  std::lock_guard<std::mutex> hold(shareLock);
-  if (InUseLocked(hostSource) || InUseLocked(hostTarget)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return false;
-  }
+  // The flush to the disk is the slow part; it runs before the registry is locked.
   const int fd = ::open(hostSource.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     SetLastError(ErrorFromErrno(errno, hostSource));
     return false;
   }
   struct stat sourceInfo {}, targetInfo {};
-  if (::fstat(fd, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+  const bool targetThere = ::stat(hostTarget.c_str(), &targetInfo) == 0;
+  if (::fstat(fd, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode) || (targetThere && !S_ISREG(targetInfo.st_mode))) {
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  if (::stat(hostTarget.c_str(), &targetInfo) == 0) {
-    if (!S_ISREG(targetInfo.st_mode)) {
-      ::close(fd);
-      SetLastError(ERROR_ACCESS_DENIED);
-      return false;
-    }
-    ::fchmod(fd, targetInfo.st_mode & 07777);  // the new file keeps the old one's permissions
-  }
+  if (targetThere) ::fchmod(fd, targetInfo.st_mode & 07777);  // the new file keeps the old one's permissions
   if (::fsync(fd) != 0) {
     const int error = errno;
     ::close(fd);
@@ -390,9 +381,16 @@ bool ReplaceFileAtomically(const WCHAR* source, const WCHAR* target) {
     return false;
   }
   ::close(fd);
-  if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) {
-    SetLastError(ErrorFromErrno(errno, hostTarget));
-    return false;
+  {
+    std::lock_guard<std::mutex> hold(shareLock);
+    if (InUseLocked(hostSource) || InUseLocked(hostTarget)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return false;
+    }
+    if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) {
+      SetLastError(ErrorFromErrno(errno, hostTarget));
+      return false;
+    }
   }
   // The rename is durable only once the directory that holds it is on the disk.
   const size_t slash = hostTarget.rfind('/');

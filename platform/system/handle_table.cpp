@@ -10,9 +10,18 @@
 namespace platform::kernel {
 namespace {
 
-std::mutex tableLock;                                          // guards the two below
-std::unordered_map<uintptr_t, std::shared_ptr<Object>> table;  // open handles by value
-uintptr_t nextKey = 0x100;                                     // next handle value; steps by 4
+struct Table {
+  std::mutex lock;                                               // guards the two below
+  std::unordered_map<uintptr_t, std::shared_ptr<Object>> open;   // open handles by value
+  uintptr_t nextKey = 0x100;                                     // next handle value; steps by 4
+};
+
+// Never destroyed: handles still open at exit must not outlive the registries that
+// their objects' destructors use.
+Table& TheTable() {
+  static Table* table = new Table;
+  return *table;
+}
 
 }  // namespace
 
@@ -22,17 +31,19 @@ DWORD Object::Wait(DWORD) {
 }
 
 HANDLE Insert(std::shared_ptr<Object> object) {
-  std::lock_guard<std::mutex> hold(tableLock);
-  const uintptr_t key = nextKey;
-  nextKey += 4;
-  table.emplace(key, std::move(object));
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const uintptr_t key = table.nextKey;
+  table.nextKey += 4;
+  table.open.emplace(key, std::move(object));
   return reinterpret_cast<HANDLE>(key);
 }
 
 std::shared_ptr<Object> Lookup(HANDLE handle) {
-  std::lock_guard<std::mutex> hold(tableLock);
-  auto found = table.find(reinterpret_cast<uintptr_t>(handle));
-  if (found == table.end()) {
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> hold(table.lock);
+  auto found = table.open.find(reinterpret_cast<uintptr_t>(handle));
+  if (found == table.open.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -40,8 +51,9 @@ std::shared_ptr<Object> Lookup(HANDLE handle) {
 }
 
 size_t OpenHandleCount() {
-  std::lock_guard<std::mutex> hold(tableLock);
-  return table.size();
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> hold(table.lock);
+  return table.open.size();
 }
 
 }  // namespace platform::kernel
@@ -49,14 +61,15 @@ size_t OpenHandleCount() {
 BOOL CloseHandle(HANDLE handle) {
   std::shared_ptr<platform::kernel::Object> last;  // released outside the lock
   {
-    std::lock_guard<std::mutex> hold(platform::kernel::tableLock);
-    auto found = platform::kernel::table.find(reinterpret_cast<uintptr_t>(handle));
-    if (found == platform::kernel::table.end()) {
+    platform::kernel::Table& table = platform::kernel::TheTable();
+    std::lock_guard<std::mutex> hold(table.lock);
+    auto found = table.open.find(reinterpret_cast<uintptr_t>(handle));
+    if (found == table.open.end()) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
     last = std::move(found->second);
-    platform::kernel::table.erase(found);
+    table.open.erase(found);
   }
   return TRUE;
 }

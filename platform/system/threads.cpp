@@ -80,8 +80,10 @@ struct EventObject : platform::kernel::Object {
   ~EventObject() override;
 };
 
-std::mutex namesLock;                                       // guards namedEvents
-std::map<std::u16string, std::weak_ptr<EventObject>> namedEvents;  // live named events
+// Never destroyed, so that events still open at exit can go in any order.
+std::mutex& namesLock = *new std::mutex;                    // guards namedEvents
+std::map<std::u16string, std::weak_ptr<EventObject>>& namedEvents =
+    *new std::map<std::u16string, std::weak_ptr<EventObject>>;  // live named events
 
 EventObject::~EventObject() {
   if (name.empty()) return;

@@ -1,6 +1,8 @@
 // Threads and events: exit codes, waits with time-outs, named events and bad handles.
 #include "platform/system/threads.h"
 
+#include "platform/system/handle_table.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -90,7 +92,9 @@ TEST(Events, ByName) {
   EXPECT_EQ(OpenEvent(EVENT_ALL_ACCESS, FALSE, u"system/shellapiready"), nullptr) << "names match exactly";
   CloseHandle(first);
   CloseHandle(second);
-  EXPECT_NE(OpenEvent(EVENT_ALL_ACCESS, FALSE, u"SYSTEM/ShellAPIReady"), nullptr) << "still held";
+  HANDLE reopened = OpenEvent(EVENT_ALL_ACCESS, FALSE, u"SYSTEM/ShellAPIReady");
+  EXPECT_NE(reopened, nullptr) << "still held";
+  CloseHandle(reopened);
   CloseHandle(opened);
 }
 
@@ -115,6 +119,17 @@ TEST(Events, BadHandlesFail) {
   HANDLE closed = CreateEvent(nullptr, TRUE, TRUE, nullptr);
   CloseHandle(closed);
   EXPECT_EQ(WaitForSingleObject(closed, 0), WAIT_FAILED);
+}
+
+TEST(Threads, ClosedHandlesLeaveNothingInTheTable) {
+  const size_t before = platform::kernel::OpenHandleCount();
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, u"counted");
+  HANDLE again = OpenEvent(EVENT_ALL_ACCESS, FALSE, u"counted");
+  HANDLE thread = CreateThread(nullptr, 0, ReturnParameter, nullptr, 0, nullptr);
+  EXPECT_EQ(platform::kernel::OpenHandleCount(), before + 3);
+  WaitForSingleObject(thread, INFINITE);
+  for (HANDLE h : {event, again, thread}) CloseHandle(h);
+  EXPECT_EQ(platform::kernel::OpenHandleCount(), before);
 }
 
 TEST(Threads, ManyThreadsSignalOneEvent) {
