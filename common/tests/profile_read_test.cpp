@@ -235,6 +235,17 @@ TEST_F(ProfileFiles, MissingAndUnusableFiles) {
   EXPECT_STREQ(value, "default");
 }
 
+TEST_F(ProfileFiles, ReadErrorsAreReported) {
+  // The process's own memory file opens as a regular file, and reading its first page fails.
+  std::filesystem::create_symlink("/proc/self/mem", root.Host("Program Files/Tarvo/Wendaro/plugin.ini"));
+  char value[lineLimit + 1] = "default";
+  EXPECT_EQ(ReadProfileString(file.c_str(), "s", "k", value), PROFILE_READ_ERROR);
+  EXPECT_STREQ(value, "default");
+  EXPECT_EQ(ListProfileSections(file.c_str(), nullptr), PROFILE_READ_ERROR);
+  EXPECT_EQ(WriteProfileString(file.c_str(), "s", "k", "v"), PROFILE_READ_ERROR);
+  EXPECT_FALSE(root.Exists("Program Files/Tarvo/Wendaro/tarvo_quenby_ini"));
+}
+
 TEST_F(ProfileFiles, UnreadableFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Put("[s]\nk=v\n");
