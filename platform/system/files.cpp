@@ -95,8 +95,7 @@ DWORD ErrorFromErrno(int error, const std::string& hostPath) {
     case ENAMETOOLONG: case ELOOP: return ERROR_BAD_PATHNAME;
     case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EIO: return ERROR_GEN_FAILURE;
-    default: return ERROR_GEN_FAILURE;
+    default: return ERROR_GEN_FAILURE;  // EIO and the rest
   }
 }
 
