@@ -14,11 +14,11 @@ namespace clk = platform::clock;
 namespace {
 
 // The rule's fields that matter here; dates are (month, week).
-struct RuleSpec {
+struct RuleFields {
   int bias, daylightBias, stdMonth, stdWeek, dstMonth, dstWeek;
 };
 
-TimeZoneRule MakeRule(const RuleSpec& s) {
+TimeZoneRule MakeRule(const RuleFields& s) {
   TimeZoneRule r{};
   r.Bias = s.bias;
   r.DaylightBias = s.daylightBias;
@@ -43,7 +43,7 @@ std::string TziText(const TimeZoneRule& r) {
   return text;
 }
 
-std::string TziText(const RuleSpec& s) { return TziText(MakeRule(s)); }
+std::string TziText(const RuleFields& s) { return TziText(MakeRule(s)); }
 
 SYSTEMTIME UtcDate(const char* when) {
   int64_t ms = 0;
@@ -179,7 +179,7 @@ TEST(ParseTziString, TextCutShortKeepsTheLeadingFields) {
 }
 
 TEST(IsDaylightSaving, RuleTables) {
-  struct Case { RuleSpec rule; const char* utc; bool expected; } cases[] = {
+  struct Case { RuleFields rule; const char* utc; bool expected; } cases[] = {
       // No daylight saving: never, whatever the standard date says.
       {{0, -60, 10, 5, 0, 5}, "2009-07-01", false},
       {{0, -60, 10, 5, 0, 5}, "2009-03-29", false},
@@ -245,7 +245,7 @@ TEST(IsDaylightSaving, LastSundayOfFebruary) {
 
 TEST(CityLocalTime, Tables) {
   struct Case {
-    RuleSpec rule;
+    RuleFields rule;
     const char* utc;
     WORD y, mo, d, dow, h, mi;
   } cases[] = {
@@ -299,7 +299,7 @@ TEST(CityLocalTime, Tables) {
 
 // A text cut to its first 127 characters gives the same local time as the whole text.
 TEST(CityLocalTime, TextCutShortGivesTheSameTime) {
-  const std::string text = TziText(RuleSpec{-570, -60, 4, 1, 10, 1});
+  const std::string text = TziText(RuleFields{-570, -60, 4, 1, 10, 1});
   SetClock("2026-12-22T14:40:00Z");
   SYSTEMTIME whole, cut;
   CityLocalTime(&whole, text.c_str());
