@@ -193,7 +193,7 @@ DEFAULT_CITIES = ("London", "New York")
 APPROXIMATED = {"Jerusalem", "Cairo", "Santiago", "Easter Island", "Lord Howe Island"}
 # Cities whose zone changed its rule during YEAR; they get the rule in force at its end.
 CHANGED_IN_YEAR = {"Vancouver", "Calgary", "Winnipeg", "Casablanca", "Havana"}
-# Years after YEAR over which a mapped rule must keep giving the zone's own dates.
+# YEAR and the years after it, over which a mapped rule must keep giving the zone's own dates.
 CHECK_YEARS = range(YEAR, YEAR + 6)
 
 
