@@ -1,0 +1,12 @@
+# clock_face: hand shapes and rotation, the face table and the back buffer.
+# Included from timezones/CMakeLists.txt; it draws, so it exists only with the drawing layer.
+if(TARGET platform_gdi)
+  add_library(clock_face STATIC clock_face.cpp)
+  target_link_libraries(clock_face PUBLIC platform_gdi)
+  # Presenting needs a window's device context from the window system.
+  if(TARGET platform_window)
+    target_sources(clock_face PRIVATE back_buffer_present.cpp)
+    target_link_libraries(clock_face PUBLIC platform_window)
+  endif()
+  wendaro_test(clock_face_test SOURCES tests/clock_face_test.cpp LIBS clock_face)
+endif()
