@@ -105,7 +105,7 @@ TEST(DayNightOverlay, BoundaryAtTheJuneSolstice) {
   }
   // H = -162 at the left edge: the night side, hatched from row 19 (65 degrees north).
   EXPECT_EQ(TerminatorLatitude(-162, latestDeclination), 65);
-  EXPECT_FALSE(map.Black(0, LatitudeRow(65) - 2));
+  EXPECT_FALSE(map.Black(0, LatitudeRow(65) - 3));  // row 16, between the arctic dashes and the boundary
   for (int y = LatitudeRow(65); y <= 137; ++y) EXPECT_TRUE(map.Black(0, y)) << y;
   EXPECT_FALSE(map.Black(0, 138));
 }
