@@ -181,8 +181,10 @@ HBITMAP NewBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
   auto b = std::make_unique<Bitmap>();
   b->kind = Kind::Bitmap;
-  b->surface.Resize(width, height);
-  std::fill(b->surface.pixels.begin(), b->surface.pixels.end(), 0u);
+  b->surface.width = width;
+  b->surface.height = height;
+  b->surface.pixels.assign(size_t(width) * size_t(height), 0u);
+  b->surface.damage = RECT{0, 0, width, height};
   return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
 }
 
