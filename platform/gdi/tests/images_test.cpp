@@ -233,3 +233,37 @@ TEST(Icons, BlendThroughAlphaAndMask) {
   HICON cut = gdi::CreateIconFromFileBytes(ico.data(), ico.size(), 0, 0);
   EXPECT_EQ(cut, nullptr);  // the entry claims more bytes than the file holds
 }
+
+// Damaged files of every kind decode or are refused, never read or write out of bounds
+// (the sanitizer builds watch this); a fixed seed keeps the run repeatable.
+TEST(Images, MutatedFilesAreHandledSafely) {
+  std::vector<std::vector<uint8_t>> seeds = {
+      MakeBmp(5, 3, 8, false, {0, 0xFFFFFF, 0x808080}, std::vector<uint32_t>(15, 1)),
+      MakeBmp(5, 3, 4, true, {0, 0xFFFFFF}, std::vector<uint32_t>(15, 1)),
+      MakeBmp(5, 3, 24, false, {}, std::vector<uint32_t>(15, 0x123456)),
+      MakeBmp(5, 3, 32, false, {}, std::vector<uint32_t>(15, 0x80123456)),
+  };
+  std::vector<uint8_t> dib = MakeBmp(2, 2, 8, false, {0, 0xFF}, {0, 1, 1, 0}, false, true);
+  dib.insert(dib.end(), 8, 0);
+  std::vector<uint8_t> ico;
+  Put16(&ico, 0); Put16(&ico, 1); Put16(&ico, 1);
+  ico.push_back(2); ico.push_back(2); ico.push_back(0); ico.push_back(0);
+  Put16(&ico, 1); Put16(&ico, 8); Put32(&ico, uint32_t(dib.size())); Put32(&ico, 22);
+  ico.insert(ico.end(), dib.begin(), dib.end());
+  seeds.push_back(ico);
+  uint32_t state = 12345;
+  auto next = [&] { state = state * 1103515245u + 12345u; return state >> 8; };
+  int decoded = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint8_t> f = seeds[size_t(round) % seeds.size()];
+    int edits = 1 + int(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = next() % f.size();
+      f[at] = next() % 3 == 0 ? uint8_t(0xFF) : uint8_t(next());
+    }
+    if (next() % 5 == 0) f.resize(next() % f.size());
+    if (HBITMAP b = gdi::CreateBitmapFromFileBytes(f.data(), f.size())) { ++decoded; DeleteObject(b); }
+    if (HICON i = gdi::CreateIconFromFileBytes(f.data(), f.size(), 0, 0)) { ++decoded; DestroyIcon(i); }
+  }
+  EXPECT_GT(decoded, 0);  // some damage is harmless; the point is that none of it crashes
+}
