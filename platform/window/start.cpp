@@ -1,5 +1,6 @@
 // Starting and stopping the window system: the interface thread, the screen, the
 // desktop window, turning the screen, and the reset that tests use.
+#include "platform/backends/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/internal.h"
 

@@ -194,6 +194,7 @@ LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 using namespace platform::win;
 using platform::Region;
+using platform::RectContains;
 
 WORD RegisterClass(const WNDCLASS* windowClass) {
   if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {

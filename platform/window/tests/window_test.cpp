@@ -10,6 +10,7 @@
 #include "platform/backends/headless/headless.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "platform/system/clock.h"
 #include "platform/window/dialog.h"
 #include "platform/window/internal.h"
 #include "platform/window/resources.h"
