@@ -113,7 +113,7 @@ class Headless : public backend::Backend {
       case Step::Tap: {
         win::PushInput(Input{Input::PointerDown, step.x, step.y});
         std::lock_guard<std::mutex> hold(lock_);
-        steps_.push_front(Step{Step::Up, step.x, step.y});
+        steps_.push_front(Step{Step::Up, step.x, step.y, {}, {}});
         return true;
       }
       case Step::Down: win::PushInput(Input{Input::PointerDown, step.x, step.y}); return true;
@@ -178,7 +178,7 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
     std::istringstream words(line.substr(start));
     std::string verb;
     words >> verb;
-    Step step{Step::Wait};
+    Step step{Step::Wait, 0, 0, {}, {}};
     auto bad = [&](const char* why) {
       *error = "line " + std::to_string(number) + ": " + why + ": " + line;
       return false;

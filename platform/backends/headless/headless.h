@@ -26,12 +26,12 @@ std::unique_ptr<backend::Backend> Create(std::vector<Step> steps);
 // Appends steps to the running headless back end's script.
 void Push(Step step);
 void Push(std::vector<Step> steps);
-inline Step WaitStep(int ms) { return Step{Step::Wait, ms}; }
-inline Step TapStep(int x, int y) { return Step{Step::Tap, x, y}; }
-inline Step KeyStep(const std::string& name) { return Step{Step::Key, 0, 0, name}; }
-inline Step TypeStep(const std::string& text) { return Step{Step::Type, 0, 0, text}; }
-inline Step RotateStep() { return Step{Step::Rotate}; }
-inline Step ShotStep(const std::string& file) { return Step{Step::Shot, 0, 0, file}; }
+inline Step WaitStep(int ms) { return Step{Step::Wait, ms, 0, {}, {}}; }
+inline Step TapStep(int x, int y) { return Step{Step::Tap, x, y, {}, {}}; }
+inline Step KeyStep(const std::string& name) { return Step{Step::Key, 0, 0, name, {}}; }
+inline Step TypeStep(const std::string& text) { return Step{Step::Type, 0, 0, text, {}}; }
+inline Step RotateStep() { return Step{Step::Rotate, 0, 0, {}, {}}; }
+inline Step ShotStep(const std::string& file) { return Step{Step::Shot, 0, 0, file, {}}; }
 inline Step CallStep(std::function<void()> call) { return Step{Step::Call, 0, 0, {}, std::move(call)}; }
 
 // True once the script ran out while the program waited: the back end then posted the
