@@ -134,26 +134,8 @@ LRESULT DialogCode(HWND window) {
 COLORREF TextColour(HWND window) { return IsWindowEnabled(window) ? kText : kDisabledText; }
 
 void PaintImage(HDC dc, const Button* b, const RECT& r) {
-  if (b->imageType == IMAGE_ICON) {
-    ICONINFO info{};
-    BITMAP bits{};
-    if (GetIconInfo(HICON(b->image), &info)) {
-      GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bits, &bits);
-      if (info.hbmColor) DeleteObject(info.hbmColor);
-      if (info.hbmMask) DeleteObject(info.hbmMask);
-    }
-    DrawIconEx(dc, (r.left + r.right - bits.bmWidth) / 2, (r.top + r.bottom - bits.bmHeight) / 2, HICON(b->image), 0, 0, 0,
-               nullptr, DI_NORMAL);
-    return;
-  }
-  BITMAP bits{};
-  if (!GetObject(b->image, sizeof bits, &bits)) return;
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, b->image);
-  BitBlt(dc, (r.left + r.right - bits.bmWidth) / 2, (r.top + r.bottom - bits.bmHeight) / 2, bits.bmWidth, bits.bmHeight,
-         memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  const SIZE size = ImageSize(b->image, b->imageType);
+  DrawImage(dc, b->image, b->imageType, (r.left + r.right - size.cx) / 2, (r.top + r.bottom - size.cy) / 2);
 }
 
 void PaintPush(HWND window, HDC dc, const Button* b, const RECT& client) {

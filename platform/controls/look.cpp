@@ -1,6 +1,9 @@
 // Drawing routines, notifications and class registration shared by the controls.
 #include "platform/controls/look.h"
 
+#include "platform/gdi/objects.h"
+#include "platform/window/resources.h"
+
 namespace platform::controls::look {
 
 int Scale(int pixels) { return pixels * platform::win::S().dpi / 96; }
@@ -59,6 +62,30 @@ void FillParentBackground(HWND control, HDC dc, const RECT& r) {
 void Notify(HWND control, WORD code) {
   HWND parent = GetParent(control);
   if (parent) SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), LPARAM(control));
+}
+
+SIZE ImageSize(HGDIOBJ image, UINT type) {
+  if (type == IMAGE_ICON) {
+    const platform::gdi::Icon* icon = platform::gdi::FindIcon(HICON(image));
+    return icon ? SIZE{icon->width, icon->height} : SIZE{0, 0};
+  }
+  BITMAP info{};
+  if (!image || !GetObject(image, sizeof info, &info)) return SIZE{0, 0};
+  return SIZE{info.bmWidth, info.bmHeight};
+}
+
+void DrawImage(HDC dc, HGDIOBJ image, UINT type, int x, int y) {
+  if (!image) return;
+  if (type == IMAGE_ICON) {
+    DrawIconEx(dc, x, y, HICON(image), 0, 0, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  const SIZE size = ImageSize(image, type);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, image);
+  BitBlt(dc, x, y, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
 }
 
 std::u16string WindowText(HWND window) {

@@ -60,6 +60,11 @@ void DeleteRecord(HWND window) {
   SetWindowLong(window, 0, 0);
 }
 
+// The size of a bitmap (IMAGE_BITMAP) or icon (IMAGE_ICON); 0 x 0 for a bad handle.
+SIZE ImageSize(HGDIOBJ image, UINT type);
+// Draws a bitmap or an icon at its own size with its top-left corner at (x, y).
+void DrawImage(HDC dc, HGDIOBJ image, UINT type, int x, int y);
+
 // The control's own window text.
 std::u16string WindowText(HWND window);
 

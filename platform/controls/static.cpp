@@ -15,26 +15,6 @@ struct Static {
   UINT imageType = IMAGE_BITMAP;
 };
 
-DWORD TypeOf(HWND window) { return DWORD(GetWindowLong(window, GWL_STYLE)) & SS_TYPEMASK; }
-
-SIZE ImageSize(const Static* s) {
-  SIZE size{0, 0};
-  if (!s->image) return size;
-  if (s->imageType == IMAGE_BITMAP) {
-    BITMAP info{};
-    if (GetObject(s->image, sizeof info, &info)) size = SIZE{info.bmWidth, info.bmHeight};
-  } else {
-    ICONINFO info{};
-    if (GetIconInfo(HICON(s->image), &info)) {
-      BITMAP bits{};
-      if (GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bits, &bits))
-        size = SIZE{bits.bmWidth, bits.bmHeight};
-      if (info.hbmColor) DeleteObject(info.hbmColor);
-      if (info.hbmMask) DeleteObject(info.hbmMask);
-    }
-  }
-  return size;
-}
 
 void DeleteImage(Static* s) {
   if (!s->image) return;
@@ -46,7 +26,7 @@ void DeleteImage(Static* s) {
 // Like the platform, an image static takes the size of its image unless told to centre it.
 void FitToImage(HWND window, const Static* s) {
   if (!s->image || (GetWindowLong(window, GWL_STYLE) & SS_CENTERIMAGE)) return;
-  SIZE size = ImageSize(s);
+  SIZE size = ImageSize(s->image, s->imageType);
   if (size.cx > 0 && size.cy > 0)
     SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -93,22 +73,13 @@ UINT TextFormat(DWORD style) {
 }
 
 void PaintImage(HWND window, HDC dc, const Static* s, const RECT& client) {
-  if (!s->image) return;
-  SIZE size = ImageSize(s);
   int x = 0, y = 0;
   if (GetWindowLong(window, GWL_STYLE) & SS_CENTERIMAGE) {
+    const SIZE size = ImageSize(s->image, s->imageType);
     x = (client.right - size.cx) / 2;
     y = (client.bottom - size.cy) / 2;
   }
-  if (s->imageType == IMAGE_ICON) {
-    DrawIconEx(dc, x, y, HICON(s->image), 0, 0, 0, nullptr, DI_NORMAL);
-    return;
-  }
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, s->image);
-  BitBlt(dc, x, y, size.cx, size.cy, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  DrawImage(dc, s->image, s->imageType, x, y);
 }
 
 void Paint(HWND window, const Static* s) {
