@@ -150,7 +150,7 @@ void PaintPush(HWND window, HDC dc, const Button* b, const RECT& client) {
     UINT format = DT_CENTER | DT_VCENTER | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
     Text(dc, WindowText(window), client, format, colour);
   }
-  const int inset = Scale(3);
+  const int inset = Scale(3) + (TypeOf(window) == BS_DEFPUSHBUTTON ? 1 : 0);
   if (b->focused) FocusRect(dc, RECT{inset, inset, client.right - inset, client.bottom - inset});
 }
 
@@ -161,19 +161,18 @@ RECT MarkRect(const RECT& client) {
   return RECT{0, top, size, top + size};
 }
 
+// A tick three pixels thick (at 96 dpi) drawn as stacked one-pixel lines.
 void PaintTick(HDC dc, const RECT& box) {
   const int s = box.right - box.left;
-  HPEN pen = CreatePen(PS_SOLID, std::max(1, s / 7), kText);
-  HGDIOBJ old = SelectObject(dc, pen);
-  POINT tick[3] = {{box.left + s * 3 / 13, box.top + s * 6 / 13},
-                   {box.left + s * 5 / 13, box.top + s * 9 / 13},
-                   {box.left + s * 10 / 13, box.top + s * 3 / 13}};
-  for (int dy = 0; dy < 2; ++dy) {
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  const POINT tick[3] = {{box.left + s * 3 / 13, box.top + s * 5 / 13},
+                         {box.left + s * 5 / 13, box.top + s * 7 / 13},
+                         {box.left + s * 10 / 13, box.top + s * 2 / 13}};
+  for (int dy = 0; dy < s * 3 / 13; ++dy) {
     POINT line[3] = {{tick[0].x, tick[0].y + dy}, {tick[1].x, tick[1].y + dy}, {tick[2].x, tick[2].y + dy}};
     Polyline(dc, line, 3);
   }
   SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 void PaintRadioMark(HDC dc, const RECT& box, bool checked, bool pushed) {

@@ -89,10 +89,13 @@ inline int InkIn(HWND window, RECT part = RECT{0, 0, 0, 0}) {
   return ink;
 }
 
-// Writes the screen to /tmp/<name>.png when WENDARO_SHOTS is set, for looking at.
+// Writes the screen to <WENDARO_SHOTS>/<name>.png when WENDARO_SHOTS names a folder, for
+// looking at; with any other value to /tmp/<name>.png.
 inline void Shot(const char* name) {
-  if (!std::getenv("WENDARO_SHOTS")) return;
-  const std::string path = std::string("/tmp/") + name + ".png";
+  const char* where = std::getenv("WENDARO_SHOTS");
+  if (!where) return;
+  const std::string folder = where[0] == '/' ? where : "/tmp";
+  const std::string path = folder + "/" + name + ".png";
   platform::gdi::WritePng(platform::win::S().screen, path.c_str());
 }
 
