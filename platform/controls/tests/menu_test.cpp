@@ -136,7 +136,7 @@ TEST_F(Menus, ATapOnAnItemPostsItsCommand) {
   AppendMenu(m, MF_STRING, 40022, u"&About...");
   AppendMenu(m, MF_STRING, 40035, u"Manual");
   AppendMenu(m, MF_STRING, 40028, u"Quit");
-  CheckMenuRadioItem(m, 40022, 40028, 40035, MF_BYCOMMAND);
+  ASSERT_TRUE(CheckMenuRadioItem(m, 40022, 40035, 40035, MF_BYCOMMAND));
   RECT popup{};
   Track(m, TPM_BOTTOMALIGN, 100, 294,
         {Call([&] { popup = PopupRect(); }), Call([this] { Shot("menu-open"); }), TapItem(2, 3)});
@@ -152,6 +152,8 @@ TEST_F(Menus, ATapOnAnItemPostsItsCommand) {
 TEST_F(Menus, KeysSkipSeparatorsAndReturnChooses) {
   HMENU m = Services();
   EnableMenuItem(m, 40012, MF_BYCOMMAND | MF_GRAYED);
+  CheckMenuRadioItem(m, 40007, 40015, 40007, MF_BYCOMMAND);
+  CheckMenuItem(m, 40014, MF_BYCOMMAND | MF_CHECKED);
   Track(m, TPM_BOTTOMALIGN | TPM_RETURNCMD, 0, 294,
         {Key("Up"), Key("Up"), Key("Up"), Key("Up"), Key("Up"), Call([this] { Shot("menu-keys"); }), Key("Return")});
   // Up from nothing: Conversion, Clothing, Area Codes, Currencies (grayed), then over the
