@@ -1,6 +1,7 @@
 // The drop-down list combo box: sorting, search, selection, and the drop-down list driven
 // by taps and keys through the headless back end, with the notices in the platform's order.
 #include "platform/controls/tests/list_harness.h"
+#include "platform/window/dialog.h"
 
 using namespace harness;
 
@@ -304,6 +305,59 @@ TEST_F(ComboBox, DestroyingTheBoxWhileOpenTakesTheListAlong) {
   DestroyWindow(c);
   EXPECT_EQ(TopLevelOfClass(u"ComboLBox"), nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+std::vector<WORD>& DialogCommands() {
+  static std::vector<WORD> ids;
+  return ids;
+}
+
+INT_PTR PageProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND) {
+    if (LOWORD(wParam) != kId) DialogCommands().push_back(LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Runs the steps with the dialog manager's keyboard handling, as a page's loop does.
+void RunDialog(HWND dialog, std::vector<Step> steps) {
+  Push(std::move(steps));
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0))
+    if (!IsDialogMessage(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+}
+
+TEST_F(ComboBox, InADialogTheOpenListKeepsReturnAndEscape) {
+  using platform::layout::Kind;
+  platform::layout::Dialog page{175, 147, 136, u"", 10,
+                                {{kId, Kind::DropList, nullptr, 4, 105, 63, 97, CBS_SORT},
+                                 {IDOK, Kind::DefButton, u"OK", 80, 120, 40, 12}}};
+  const std::vector<uint8_t> bytes = platform::layout::BuildTemplate(page);
+  HWND dialog = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), host, PageProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND c = GetDlgItem(dialog, kId);
+  RECT dropped{};
+  SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
+  EXPECT_EQ(dropped.bottom - dropped.top, 170) << "97 dialog units";
+  for (const char16_t* t : {u"Tokyo", u"London", u"Paris"}) SendMessage(c, CB_ADDSTRING, 0, LPARAM(t));
+  SendMessage(c, CB_SETCURSEL, 0, 0);
+  DialogCommands().clear();
+  const POINT box = Centre(c);
+
+  RunDialog(dialog, {Tap(box.x, box.y), Key("Escape")});
+  EXPECT_FALSE(Dropped(c));
+  EXPECT_TRUE(DialogCommands().empty()) << "Escape closed the list, not the dialog";
+  RunDialog(dialog, {Tap(box.x, box.y), Key("Down"), Key("Return")});
+  EXPECT_EQ(Selection(c), 1);
+  EXPECT_TRUE(DialogCommands().empty()) << "Return chose the item, it did not press OK";
+  Shot("combo-dialog");
+  RunDialog(dialog, {Key("Return")});
+  EXPECT_EQ(DialogCommands(), std::vector<WORD>{IDOK}) << "with the list closed Return is the dialog's";
 }
 
 }  // namespace

@@ -74,13 +74,13 @@ inline std::vector<UINT> CodesExcept(UINT message, std::vector<UINT> ignore) {
 class Screen : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::test::StartHeadless(240, 320, Dpi());
+    platform::test::StartHeadless(240 * Dpi() / 96, 320 * Dpi() / 96, Dpi());
     WNDCLASS wc{};
     wc.lpfnWndProc = HostProc;
     wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = u"ListsTestHost";
     RegisterClass(&wc);  // once per process; later calls fail harmlessly
-    host = CreateWindowEx(0, u"ListsTestHost", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+    host = CreateWindowEx(0, u"ListsTestHost", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 240 * Dpi() / 96, 320 * Dpi() / 96, nullptr, nullptr,
                           nullptr, nullptr);
     font = platform::gdi::CreateDialogFont(u"System", 10, Dpi());
     Log().clear();
