@@ -132,7 +132,7 @@ struct Dialog {
   const WCHAR* title;
   WORD pointSize;                // of the "System" font
   std::vector<Control> controls; // in template order
-  DWORD style = 0;               // extra dialog style bits
+  DWORD style = 0;               // extra dialog style bits (WS_VISIBLE to show at creation)
 };
 
 // The binary template in the platform's standard format (header, font, 4-byte aligned

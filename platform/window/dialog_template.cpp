@@ -93,7 +93,7 @@ bool ReadField(const uint8_t*& p, const uint8_t* end, TemplateField* field) {
 
 std::vector<uint8_t> BuildTemplate(const Dialog& dialog) {
   Writer w;
-  w.Dword(WS_POPUP | WS_VISIBLE | DS_SETFONT | dialog.style);
+  w.Dword(WS_POPUP | DS_SETFONT | dialog.style);
   w.Dword(0);
   w.Word(WORD(dialog.controls.size()));
   w.Short(0);
