@@ -340,6 +340,7 @@ TEST_F(ComboBox, InADialogTheOpenListKeepsReturnAndEscape) {
   const std::vector<uint8_t> bytes = platform::layout::BuildTemplate(page);
   HWND dialog = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), host, PageProc, 0);
   ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
   HWND c = GetDlgItem(dialog, kId);
   RECT dropped{};
   SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
