@@ -49,6 +49,12 @@ HFONT CreateDialogFont(const WCHAR* face, int pointSize, int dpi);
 
 // Writes the surface (or its rectangle `part`) as a PNG file at a host path.
 bool WritePng(const Surface& surface, const char* hostPath);
+bool WritePng(const Surface& surface, RECT part, const char* hostPath);
+
+// A bitmap (IMAGE_BITMAP) or icon (IMAGE_ICON, cx x cy, 0 for its own size) from an image
+// file named by device path, for LoadImage with LR_LOADFROMFILE; nullptr when it is missing
+// or malformed.
+HANDLE LoadImageFile(const WCHAR* devicePath, UINT type, int cx, int cy);
 
 // Live drawing objects by kind, so tests can prove that painting leaks none.
 struct LiveObjects {

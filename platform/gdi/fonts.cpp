@@ -1,0 +1,231 @@
+// Fonts: the sans-serif family found once through fontconfig, FreeType faces, sized
+// instances with their glyph caches, font objects and text metrics.
+#include "platform/gdi/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace platform::gdi {
+namespace {
+
+constexpr int kStyles = 4;              // regular, bold, italic, bold italic
+constexpr size_t kMaxInstances = 24;    // sized instances kept before the cache starts over
+constexpr size_t kMaxGlyphs = 1024;     // glyphs kept per instance before it starts over
+constexpr int kMaxEm = 512;             // larger requests are drawn at this size
+const char* const kFamilies[] = {"Liberation Sans", "DejaVu Sans"};
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;  // vertical hinting keeps small text crisp
+
+struct Faces {
+  bool resolved = false;
+  std::string files[kStyles];     // host font files by style; empty when none was found
+  FT_Library library = nullptr;
+  FT_Face faces[kStyles] = {};    // opened on first use
+  bool failed[kStyles] = {};      // the file would not open
+};
+
+Faces faces;                                                  // one per process
+std::map<std::pair<int, int>, std::unique_ptr<FontInstance>> instances;  // by (style, em)
+
+// Asks fontconfig for the best file of one family and style; empty if the family is not there.
+std::string Match(const char* family, int style) {
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(want, FC_WEIGHT, (style & 1) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(want, FC_SLANT, (style & 2) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  FcPattern* got = FcFontMatch(nullptr, want, &result);
+  std::string file;
+  FcChar8* name = nullptr;
+  FcChar8* path = nullptr;
+  if (got && FcPatternGetString(got, FC_FAMILY, 0, &name) == FcResultMatch &&
+      FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0 &&
+      FcPatternGetString(got, FC_FILE, 0, &path) == FcResultMatch)
+    file = reinterpret_cast<const char*>(path);
+  if (got) FcPatternDestroy(got);
+  FcPatternDestroy(want);
+  return file;
+}
+
+// Finds the files once, then lets fontconfig go: its configuration is the biggest memory
+// cost of text and nothing needs it afterwards.
+void Resolve() {
+  if (faces.resolved) return;
+  faces.resolved = true;
+  if (!FcInit()) return;
+  for (const char* family : kFamilies) {
+    std::string regular = Match(family, 0);
+    if (regular.empty()) continue;
+    faces.files[0] = regular;
+    for (int s = 1; s < kStyles; ++s) faces.files[s] = Match(family, s);
+    break;
+  }
+  FcFini();
+  FT_Init_FreeType(&faces.library);
+}
+
+FT_Face Face(int style) {
+  Resolve();
+  if (!faces.library || faces.failed[style]) return nullptr;
+  if (!faces.faces[style]) {
+    const std::string& file = faces.files[style];
+    if (file.empty() || FT_New_Face(faces.library, file.c_str(), 0, &faces.faces[style])) {
+      faces.faces[style] = nullptr;
+      faces.failed[style] = true;
+    }
+  }
+  return faces.faces[style];
+}
+
+void Measure(FontInstance* f) {
+  FT_Face face = Face(f->style);
+  if (!face) {
+    f->ascent = (f->em * 9 + 9) / 10;
+    f->descent = (f->em + 4) / 5;
+    f->aveWidth = f->maxWidth = f->em / 2;
+    return;
+  }
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(f->em));
+  const FT_Size_Metrics& m = face->size->metrics;
+  f->ascent = int((m.ascender + 63) >> 6);
+  f->descent = int((-m.descender + 63) >> 6);
+  f->maxWidth = int((m.max_advance + 63) >> 6);
+  f->aveWidth = GlyphFor(f, U'x').advance;
+}
+
+int EmFor(const Font* font) {
+  LONG h = font->logical.lfHeight;
+  if (font->em > 0) return font->em;
+  if (h < 0) return std::min<int>(int(-int64_t(h)), kMaxEm);
+  if (h == 0) return DialogEm(10, DisplayDpi());
+  // A positive height is the cell: scale by the face's ascent-plus-descent per em.
+  FT_Face face = Face(0);
+  double cell = face ? double(face->ascender - face->descender) / face->units_per_EM : 1.15;
+  return std::clamp(int(std::lround(h / cell)), 1, kMaxEm);
+}
+
+}  // namespace
+
+int DialogEm(int pointSize, int dpi) {
+  // Ten points at 96 dpi is an 11-pixel em: the handheld's small sans-serif look, whose
+  // cell of 13 pixels fits a label 8 dialog units (14 pixels) high.
+  return std::max(1, int(std::lround(pointSize * dpi * 1.1 / 96.0)));
+}
+
+FontInstance* InstanceFor(const Font* font) {
+  int style = (font->logical.lfWeight >= FW_SEMIBOLD ? 1 : 0) | (font->logical.lfItalic ? 2 : 0);
+  int em = EmFor(font);
+  auto key = std::make_pair(style, em);
+  auto it = instances.find(key);
+  if (it != instances.end()) return it->second.get();
+  if (instances.size() >= kMaxInstances) instances.clear();
+  auto f = std::make_unique<FontInstance>();
+  f->em = em;
+  f->style = style;
+  if (!Face(style)) {  // fall back to the regular file and shape it ourselves
+    f->synthBold = style & 1;
+    f->synthItalic = style & 2;
+    f->style = 0;
+  }
+  FontInstance* raw = f.get();
+  instances[key] = std::move(f);
+  Measure(raw);
+  return raw;
+}
+
+const Glyph& GlyphFor(FontInstance* f, char32_t c) {
+  auto it = f->glyphs.find(c);
+  if (it != f->glyphs.end()) return it->second;
+  if (f->glyphs.size() >= kMaxGlyphs) f->glyphs.clear();
+  Glyph& g = f->glyphs[c];
+  FT_Face face = Face(f->style);
+  if (!face) { g.advance = f->em / 2; return g; }
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(f->em));
+  if (FT_Load_Char(face, c, kLoadFlags)) return g;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (f->synthBold) FT_Outline_Embolden(&slot->outline, f->em * 4);
+    if (f->synthItalic) {
+      FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+  }
+  g.advance = int((slot->advance.x + 32) >> 6) + (f->synthBold ? std::max(1, f->em / 16) : 0);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return g;
+  const FT_Bitmap& b = slot->bitmap;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = int(b.width);
+  g.height = int(b.rows);
+  g.coverage.resize(size_t(g.width) * size_t(g.height));
+  for (int y = 0; y < g.height; ++y) {
+    const unsigned char* row = b.pitch >= 0 ? b.buffer + y * b.pitch : b.buffer + (g.height - 1 - y) * -b.pitch;
+    std::copy(row, row + g.width, g.coverage.begin() + ptrdiff_t(y) * g.width);
+  }
+  return g;
+}
+
+char32_t NextCodePoint(const WCHAR* text, int count, int* i) {
+  char32_t c = text[(*i)++];
+  if (c >= 0xD800 && c < 0xDC00) {
+    if (*i < count && text[*i] >= 0xDC00 && text[*i] < 0xE000)
+      return 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[(*i)++]) - 0xDC00);
+    return 0xFFFD;
+  }
+  if (c >= 0xDC00 && c < 0xE000) return 0xFFFD;
+  return c;
+}
+
+HFONT CreateDialogFont(const WCHAR* face, int pointSize, int dpi) {
+  LOGFONT lf{};
+  int em = DialogEm(pointSize > 0 ? pointSize : 10, dpi > 0 ? dpi : 96);
+  lf.lfHeight = -em;
+  lf.lfWeight = FW_NORMAL;
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  return NewFont(lf, em);
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HFONT CreateFontIndirect(const LOGFONT* font) {
+  if (!font) return nullptr;
+  LOGFONT lf = *font;
+  lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  return NewFont(lf, 0);
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm) {
+  Dc* d = FindDc(dc);
+  Font* font = d ? FindFont(d->font) : nullptr;
+  if (!font || !tm) return FALSE;
+  FontInstance* f = InstanceFor(font);
+  *tm = TEXTMETRIC{};
+  tm->tmAscent = f->ascent;
+  tm->tmDescent = f->descent;
+  tm->tmHeight = f->ascent + f->descent;
+  tm->tmInternalLeading = std::max(0, tm->tmHeight - f->em);
+  tm->tmAveCharWidth = f->aveWidth;
+  tm->tmMaxCharWidth = f->maxWidth;
+  tm->tmWeight = font->logical.lfWeight ? font->logical.lfWeight : FW_NORMAL;
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = DisplayDpi();
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFFFC;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = font->logical.lfItalic;
+  tm->tmUnderlined = font->logical.lfUnderline;
+  tm->tmStruckOut = font->logical.lfStrikeOut;
+  tm->tmPitchAndFamily = FF_SWISS | 0x06;  // variable pitch, outline font
+  tm->tmCharSet = font->logical.lfCharSet;
+  return TRUE;
+}

@@ -1,0 +1,121 @@
+// Bitmaps and icons from image files, and drawing icons through their alpha channel.
+#include <cstdio>
+
+#include "platform/gdi/images.h"
+#include "platform/gdi/paint.h"
+#include "platform/system/device_path.h"
+
+using namespace platform;
+using namespace platform::gdi;
+
+namespace {
+
+constexpr long kMaxFileBytes = 64L << 20;  // no picture of ours comes near this
+
+bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  long size = ok ? std::ftell(f) : -1;
+  ok = size >= 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes->resize(size_t(size));
+    ok = std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+  }
+  std::fclose(f);
+  if (!ok) SetLastError(ERROR_READ_FAULT);
+  return ok;
+}
+
+bool ReadDeviceFile(const WCHAR* devicePath, std::vector<uint8_t>* bytes) {
+  std::string host;
+  return platform::device::ToHostPath(devicePath, &host) && ReadHostFile(host, bytes);
+}
+
+// Nearest-pixel scaling of an image to w x h.
+Image Scaled(const Image& from, int w, int h) {
+  if (w <= 0 || h <= 0 || (w == from.width && h == from.height)) return from;
+  Image to;
+  to.width = w;
+  to.height = h;
+  to.alpha = from.alpha;
+  to.argb.resize(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      to.argb[size_t(y) * size_t(w) + size_t(x)] =
+          from.argb[size_t(y * int64_t(from.height) / h) * size_t(from.width) + size_t(x * int64_t(from.width) / w)];
+  return to;
+}
+
+}  // namespace
+
+namespace platform::gdi {
+
+HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size) {
+  Image image;
+  if (!(IsPng(data, size) ? DecodePng(data, size, &image) : DecodeBmp(data, size, &image))) return nullptr;
+  HBITMAP b = NewBitmap(image.width, image.height);
+  if (!b) return nullptr;
+  Surface& s = FindBitmap(b)->surface;
+  for (size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = image.argb[i] & 0x00FFFFFF;
+  return b;
+}
+
+HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int height) {
+  Image image;
+  bool ok = IsPng(data, size) ? DecodePng(data, size, &image)
+            : size >= 2 && data[0] == 'B' && data[1] == 'M' ? DecodeBmp(data, size, &image)
+            : DecodeIco(data, size, width, height, &image);
+  if (!ok) return nullptr;
+  image = Scaled(image, width, height > 0 ? height : width);
+  return NewIcon(image.width, image.height, std::move(image.argb));
+}
+
+HANDLE LoadImageFile(const WCHAR* devicePath, UINT type, int cx, int cy) {
+  std::vector<uint8_t> bytes;
+  if (!ReadDeviceFile(devicePath, &bytes)) return nullptr;
+  if (type == IMAGE_BITMAP) return CreateBitmapFromFileBytes(bytes.data(), bytes.size());
+  if (type == IMAGE_ICON) return CreateIconFromFileBytes(bytes.data(), bytes.size(), cx, cy);
+  return nullptr;
+}
+
+}  // namespace platform::gdi
+
+HBITMAP SHLoadDIBitmap(const WCHAR* devicePath) {
+  return LoadImageFile(devicePath, IMAGE_BITMAP, 0, 0);
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
+  Canvas c(dc);
+  Icon* i = FindIcon(icon);
+  if (!c.Ok() || !i) return FALSE;
+  if (width <= 0 || (flags & DI_DEFAULTSIZE)) width = i->width;
+  if (height <= 0 || (flags & DI_DEFAULTSIZE)) height = i->height;
+  if (!(flags & DI_IMAGE)) return TRUE;
+  bool blend = flags & DI_MASK;
+  RECT box = c.ToSurface(RECT{x, y, x + width, y + height});
+  c.ForEachPiece(box, [&](const RECT& p) {
+    for (LONG py = p.top; py < p.bottom; ++py) {
+      uint32_t* row = &c.surface()->At(0, py);
+      const uint32_t* src = &i->argb[size_t((py - box.top) * int64_t(i->height) / height) * size_t(i->width)];
+      for (LONG px = p.left; px < p.right; ++px) {
+        uint32_t s = src[size_t((px - box.left) * int64_t(i->width) / width)];
+        uint32_t a = blend ? s >> 24 : 255;
+        if (a) row[px] = a == 255 ? (s & 0x00FFFFFF) : Blend(row[px], s & 0x00FFFFFF, a);
+      }
+    }
+  });
+  c.Damage(box);
+  return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  Icon* i = FindIcon(icon);
+  if (!i || i->stock) return FALSE;
+  Erase(reinterpret_cast<uintptr_t>(icon));
+  return TRUE;
+}

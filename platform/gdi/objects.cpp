@@ -1,0 +1,496 @@
+// The object table, device contexts, selection and deletion, stock objects, system
+// colours, device capabilities and live-object counts.
+#include "platform/gdi/objects.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace platform::gdi {
+namespace {
+
+constexpr int kIndexBits = 20;                       // up to a million live objects
+constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
+constexpr uintptr_t kTag = uintptr_t(0x5D) << 40;    // marks our handles among other numbers
+constexpr int kMaxPixels = 4096 * 4096;              // largest bitmap we agree to make
+
+struct Slot {
+  std::unique_ptr<Object> object;
+  uint32_t generation = 1;  // bumped on every erase so old handles stop matching
+};
+
+std::recursive_mutex tableLock;      // guards slots and freeSlots
+std::vector<Slot> slots;             // index 0 unused
+std::vector<uint32_t> freeSlots;     // erased indices ready for reuse
+int displayWidth = 240;              // SetDisplayMetrics
+int displayHeight = 320;
+int displayDpi = 96;
+
+uintptr_t MakeHandle(uint32_t index, uint32_t generation) {
+  return kTag | (uintptr_t(generation & 0xFFFFF) << kIndexBits) | index;
+}
+
+// Shared read-only colours of the handheld look: white windows, black text, blue highlight.
+const COLORREF kSysColors[COLOR_COUNT] = {
+    RGB(0xC6, 0xD3, 0xF7),  // scroll bar
+    RGB(0xFF, 0xFF, 0xFF),  // desktop
+    RGB(0x31, 0x6A, 0xC5),  // active caption
+    RGB(0xFF, 0xFF, 0xFF),  // inactive caption
+    RGB(0xFF, 0xFF, 0xFF),  // menu
+    RGB(0xFF, 0xFF, 0xFF),  // window
+    RGB(0x00, 0x00, 0x00),  // window frame
+    RGB(0x00, 0x00, 0x00),  // menu text
+    RGB(0x00, 0x00, 0x00),  // window text
+    RGB(0xFF, 0xFF, 0xFF),  // caption text
+    RGB(0x00, 0x00, 0x00),  // active border
+    RGB(0x80, 0x80, 0x80),  // inactive border
+    RGB(0xFF, 0xFF, 0xFF),  // application work space
+    RGB(0x31, 0x6A, 0xC5),  // highlight
+    RGB(0xFF, 0xFF, 0xFF),  // highlight text
+    RGB(0xFF, 0xFF, 0xFF),  // button face
+    RGB(0x84, 0x82, 0x84),  // button shadow
+    RGB(0x80, 0x80, 0x80),  // grey text
+    RGB(0x00, 0x00, 0x00),  // button text
+    RGB(0x00, 0x00, 0x00),  // inactive caption text
+    RGB(0xFF, 0xFF, 0xFF),  // button highlight
+    RGB(0x00, 0x00, 0x00),  // 3-D dark shadow
+    RGB(0xD6, 0xD3, 0xCE),  // 3-D light
+    RGB(0x00, 0x00, 0x00),  // tooltip text
+    RGB(0xFF, 0xFF, 0xE1),  // tooltip background
+    RGB(0xFF, 0xFF, 0xFF),  // static background
+    RGB(0x00, 0x00, 0x00),  // static text
+};
+
+HGDIOBJ stockObjects[18];             // made on first use
+HBRUSH sysBrushes[COLOR_COUNT];       // made on first use
+HBITMAP stockBitmap;                  // the 1 x 1 bitmap a memory DC starts with
+
+HGDIOBJ MakeStock(std::unique_ptr<Object> o) {
+  o->stock = true;
+  return reinterpret_cast<HGDIOBJ>(Insert(std::move(o)));
+}
+
+HGDIOBJ StockPen(int style, COLORREF color) {
+  auto p = std::make_unique<Pen>();
+  p->kind = Kind::Pen; p->style = style; p->color = color;
+  return MakeStock(std::move(p));
+}
+
+HGDIOBJ StockBrush(bool hollow, COLORREF color) {
+  auto b = std::make_unique<Brush>();
+  b->kind = Kind::Brush; b->hollow = hollow; b->color = color;
+  return MakeStock(std::move(b));
+}
+
+HBITMAP StockBitmap() {
+  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  if (!stockBitmap) {
+    auto b = std::make_unique<Bitmap>();
+    b->kind = Kind::Bitmap;
+    b->surface.Resize(1, 1);
+    b->surface.pixels[0] = 0;
+    stockBitmap = MakeStock(std::move(b));
+  }
+  return stockBitmap;
+}
+
+HDC NewDc(Surface* target, bool window, POINT origin, const Region& clip) {
+  auto d = std::make_unique<Dc>();
+  d->kind = Kind::Dc;
+  d->target = target;
+  d->window = window;
+  d->origin = origin;
+  d->baseClip = clip;
+  d->clip = clip;
+  d->pen = GetStockObject(BLACK_PEN);
+  d->brush = GetStockObject(WHITE_BRUSH);
+  d->font = GetStockObject(SYSTEM_FONT);
+  for (HGDIOBJ h : {d->pen, d->brush, d->font}) Find(reinterpret_cast<uintptr_t>(h))->selections++;
+  return reinterpret_cast<HDC>(Insert(std::move(d)));
+}
+
+void Release(HGDIOBJ h) {
+  if (Object* o = Find(reinterpret_cast<uintptr_t>(h))) o->selections--;
+}
+
+// Detaches every object from the DC and erases it.
+BOOL EraseDc(HDC handle) {
+  Dc* d = FindDc(handle);
+  if (!d) return FALSE;
+  for (HGDIOBJ h : {d->bitmap, d->pen, d->brush, d->font}) Release(h);
+  Erase(reinterpret_cast<uintptr_t>(handle));
+  return TRUE;
+}
+
+HGDIOBJ Swap(HGDIOBJ* slot, HGDIOBJ next, Object* o) {
+  HGDIOBJ previous = *slot;
+  Release(previous);
+  o->selections++;
+  *slot = next;
+  return previous;
+}
+
+int RegionKind(const Region& r) {
+  if (r.Empty()) return NULLREGION;
+  return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+uintptr_t Insert(std::unique_ptr<Object> object) {
+  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  if (slots.empty()) slots.resize(1);
+  uint32_t index;
+  if (!freeSlots.empty()) {
+    index = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    if (slots.size() > kIndexMask) return 0;
+    index = uint32_t(slots.size());
+    slots.emplace_back();
+  }
+  slots[index].object = std::move(object);
+  return MakeHandle(index, slots[index].generation);
+}
+
+Object* Find(uintptr_t handle) {
+  if ((handle & ~((uintptr_t(1) << 40) - 1)) != kTag) return nullptr;
+  uint32_t index = uint32_t(handle & kIndexMask);
+  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  if (index == 0 || index >= slots.size()) return nullptr;
+  Slot& s = slots[index];
+  if (!s.object || MakeHandle(index, s.generation) != handle) return nullptr;
+  return s.object.get();
+}
+
+void Erase(uintptr_t handle) {
+  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  if (!Find(handle)) return;
+  uint32_t index = uint32_t(handle & kIndexMask);
+  slots[index].object.reset();
+  slots[index].generation++;
+  freeSlots.push_back(index);
+}
+
+Brush* FindBrush(HGDIOBJ h) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(h);
+  if (v >= 1 && v <= COLOR_COUNT) h = GetSysColorBrush(int(v - 1));
+  return FindAs<Brush>(h, Kind::Brush);
+}
+
+HBITMAP NewBitmap(int width, int height) {
+  if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
+  auto b = std::make_unique<Bitmap>();
+  b->kind = Kind::Bitmap;
+  b->surface.Resize(width, height);
+  std::fill(b->surface.pixels.begin(), b->surface.pixels.end(), 0u);
+  return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
+}
+
+HICON NewIcon(int width, int height, std::vector<uint32_t> argb) {
+  if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height)) return nullptr;
+  auto i = std::make_unique<Icon>();
+  i->kind = Kind::Icon;
+  i->width = width;
+  i->height = height;
+  i->argb = std::move(argb);
+  return reinterpret_cast<HICON>(Insert(std::move(i)));
+}
+
+HFONT NewFont(const LOGFONT& logical, int em) {
+  auto f = std::make_unique<Font>();
+  f->kind = Kind::Font;
+  f->logical = logical;
+  f->em = em;
+  return reinterpret_cast<HFONT>(Insert(std::move(f)));
+}
+
+int DisplayDpi() { return displayDpi; }
+
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
+  if (!surface) return nullptr;
+  Region inside = clip;
+  inside.Intersect(RECT{0, 0, surface->width, surface->height});
+  return NewDc(surface, true, origin, inside);
+}
+
+void DeleteSurfaceDC(HDC dc) {
+  Dc* d = FindDc(dc);
+  if (d && d->window) EraseDc(dc);
+}
+
+Surface* DCSurface(HDC dc) {
+  Dc* d = FindDc(dc);
+  return d ? d->target : nullptr;
+}
+
+Surface* BitmapSurface(HBITMAP bitmap) {
+  Bitmap* b = FindBitmap(bitmap);
+  return b ? &b->surface : nullptr;
+}
+
+void SetDisplayMetrics(int width, int height, int dpi) {
+  displayWidth = width;
+  displayHeight = height;
+  displayDpi = dpi > 0 ? dpi : 96;
+}
+
+LiveObjects CountLiveObjects() {
+  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  LiveObjects n;
+  for (const Slot& s : slots) {
+    const Object* o = s.object.get();
+    if (!o || o->stock) continue;
+    switch (o->kind) {
+      case Kind::Dc: n.dcs++; break;
+      case Kind::Bitmap: n.bitmaps++; break;
+      case Kind::Pen: n.pens++; break;
+      case Kind::Brush: n.brushes++; break;
+      case Kind::Font: n.fonts++; break;
+      case Kind::Icon: n.icons++; break;
+      case Kind::None: break;
+    }
+  }
+  return n;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform;
+using namespace platform::gdi;
+
+HDC CreateCompatibleDC(HDC) {
+  HBITMAP b = StockBitmap();
+  Bitmap* bm = FindBitmap(b);
+  HDC dc = NewDc(&bm->surface, false, POINT{0, 0}, Region(RECT{0, 0, 1, 1}));
+  Dc* d = FindDc(dc);
+  d->bitmap = b;
+  bm->selections++;
+  return dc;
+}
+
+BOOL DeleteDC(HDC dc) {
+  Dc* d = FindDc(dc);
+  if (!d || d->window) return FALSE;
+  return EraseDc(dc);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) { return NewBitmap(width, height); }
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (planes != 1 || bitsPerPixel != 32) return nullptr;
+  HBITMAP b = NewBitmap(width, height);
+  if (b && bits) {
+    Surface& s = FindBitmap(b)->surface;
+    std::memcpy(s.pixels.data(), bits, s.pixels.size() * 4);
+    for (uint32_t& p : s.pixels) p &= 0x00FFFFFF;
+  }
+  return b;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL) return nullptr;
+  auto p = std::make_unique<Pen>();
+  p->kind = Kind::Pen;
+  p->style = style;
+  p->width = width < 1 ? 1 : width;
+  p->color = color & 0x00FFFFFF;
+  return reinterpret_cast<HPEN>(Insert(std::move(p)));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto b = std::make_unique<Brush>();
+  b->kind = Kind::Brush;
+  b->color = color & 0x00FFFFFF;
+  return reinterpret_cast<HBRUSH>(Insert(std::move(b)));
+}
+
+HGDIOBJ GetStockObject(int which) {
+  if (which < 0 || which >= int(sizeof stockObjects / sizeof *stockObjects)) return nullptr;
+  std::lock_guard<std::recursive_mutex> hold(platform::gdi::tableLock);
+  HGDIOBJ& h = stockObjects[which];
+  if (h) return h;
+  switch (which) {
+    case WHITE_BRUSH: h = StockBrush(false, RGB(255, 255, 255)); break;
+    case LTGRAY_BRUSH: h = StockBrush(false, RGB(192, 192, 192)); break;
+    case GRAY_BRUSH: h = StockBrush(false, RGB(128, 128, 128)); break;
+    case DKGRAY_BRUSH: h = StockBrush(false, RGB(64, 64, 64)); break;
+    case BLACK_BRUSH: h = StockBrush(false, RGB(0, 0, 0)); break;
+    case NULL_BRUSH: h = StockBrush(true, 0); break;
+    case WHITE_PEN: h = StockPen(PS_SOLID, RGB(255, 255, 255)); break;
+    case BLACK_PEN: h = StockPen(PS_SOLID, RGB(0, 0, 0)); break;
+    case NULL_PEN: h = StockPen(PS_NULL, 0); break;
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT: {
+      auto f = std::make_unique<Font>();
+      f->kind = Kind::Font;
+      f->logical.lfWeight = FW_NORMAL;
+      h = MakeStock(std::move(f));
+      break;
+    }
+    default: return nullptr;
+  }
+  return h;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  Dc* d = FindDc(dc);
+  uintptr_t value = reinterpret_cast<uintptr_t>(object);
+  if (value >= 1 && value <= COLOR_COUNT) object = GetSysColorBrush(int(value - 1));
+  Object* o = Find(reinterpret_cast<uintptr_t>(object));
+  if (!d || !o) return nullptr;
+  switch (o->kind) {
+    case Kind::Pen: return Swap(&d->pen, object, o);
+    case Kind::Brush: return Swap(&d->brush, object, o);
+    case Kind::Font: return Swap(&d->font, object, o);
+    case Kind::Bitmap: {
+      if (d->window) return nullptr;
+      if (object == d->bitmap) return object;
+      if (o->selections > 0 && !o->stock) return nullptr;  // already in another DC
+      Bitmap* b = static_cast<Bitmap*>(o);
+      HGDIOBJ previous = Swap(&d->bitmap, object, o);
+      d->target = &b->surface;
+      d->baseClip = Region(RECT{0, 0, b->surface.width, b->surface.height});
+      d->clip = d->baseClip;
+      return previous;
+    }
+    default: return nullptr;
+  }
+}
+
+HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
+  Dc* d = FindDc(dc);
+  if (!d) return nullptr;
+  switch (kind) {
+    case OBJ_PEN: return d->pen;
+    case OBJ_BRUSH: return d->brush;
+    case OBJ_FONT: return d->font;
+    case OBJ_BITMAP: return d->bitmap;
+    default: return nullptr;
+  }
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  Object* o = Find(reinterpret_cast<uintptr_t>(object));
+  if (!o || o->kind == Kind::Dc || o->kind == Kind::Icon) return FALSE;
+  if (o->stock) return TRUE;
+  if (o->selections > 0) return FALSE;
+  Erase(reinterpret_cast<uintptr_t>(object));
+  return TRUE;
+}
+
+UINT GetObjectType(HGDIOBJ object) {
+  Object* o = Find(reinterpret_cast<uintptr_t>(object));
+  if (!o) return 0;
+  switch (o->kind) {
+    case Kind::Pen: return OBJ_PEN;
+    case Kind::Brush: return OBJ_BRUSH;
+    case Kind::Font: return OBJ_FONT;
+    case Kind::Bitmap: return OBJ_BITMAP;
+    case Kind::Dc: return static_cast<Dc*>(o)->window ? OBJ_DC : OBJ_MEMDC;
+    default: return 0;
+  }
+}
+
+int GetObject(HGDIOBJ object, int size, void* out) {
+  Object* o = Find(reinterpret_cast<uintptr_t>(object));
+  if (!o) return 0;
+  auto give = [&](const auto& record) {
+    int n = int(sizeof record);
+    if (!out) return n;
+    if (size < n) return 0;
+    std::memcpy(out, &record, size_t(n));
+    return n;
+  };
+  switch (o->kind) {
+    case Kind::Bitmap: {
+      Surface& s = static_cast<Bitmap*>(o)->surface;
+      BITMAP b{0, s.width, s.height, s.width * 4, 1, 32, s.pixels.data()};
+      return give(b);
+    }
+    case Kind::Pen: {
+      Pen* p = static_cast<Pen*>(o);
+      return give(LOGPEN{UINT(p->style), POINT{p->width, 0}, p->color});
+    }
+    case Kind::Brush: {
+      Brush* b = static_cast<Brush*>(o);
+      return give(LOGBRUSH{UINT(b->hollow ? BS_NULL : BS_SOLID), b->color, 0});
+    }
+    case Kind::Font: {
+      Font* f = static_cast<Font*>(o);
+      LOGFONT lf = f->logical;
+      if (lf.lfHeight == 0) lf.lfHeight = -(f->em ? f->em : 11 * DisplayDpi() / 96);
+      return give(lf);
+    }
+    default: return 0;
+  }
+}
+
+DWORD GetSysColor(int index) {
+  index &= ~SYS_COLOR_INDEX_FLAG;
+  return index >= 0 && index < COLOR_COUNT ? kSysColors[index] : 0;
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  index &= ~SYS_COLOR_INDEX_FLAG;
+  if (index < 0 || index >= COLOR_COUNT) return nullptr;
+  std::lock_guard<std::recursive_mutex> hold(platform::gdi::tableLock);
+  if (!sysBrushes[index]) sysBrushes[index] = StockBrush(false, kSysColors[index]);
+  return sysBrushes[index];
+}
+
+int GetDeviceCaps(HDC, int index) {
+  switch (index) {
+    case HORZRES: return displayWidth;
+    case VERTRES: return displayHeight;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return displayDpi;
+    default: return 0;
+  }
+}
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) {
+  Dc* d = FindDc(dc);
+  if (!d) return FALSE;
+  if (previous) *previous = d->viewport;
+  d->viewport = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC dc, POINT* origin) {
+  Dc* d = FindDc(dc);
+  if (!d || !origin) return FALSE;
+  *origin = d->viewport;
+  return TRUE;
+}
+
+namespace {
+RECT ClipToSurface(Dc* d, int left, int top, int right, int bottom) {
+  LONG dx = d->origin.x + d->viewport.x, dy = d->origin.y + d->viewport.y;
+  return RECT{left + dx, top + dy, right + dx, bottom + dy};
+}
+}  // namespace
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  Dc* d = FindDc(dc);
+  if (!d) return RGN_ERROR;
+  d->clip.Intersect(ClipToSurface(d, left, top, right, bottom));
+  return RegionKind(d->clip);
+}
+
+int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
+  Dc* d = FindDc(dc);
+  if (!d) return RGN_ERROR;
+  d->clip.Subtract(ClipToSurface(d, left, top, right, bottom));
+  return RegionKind(d->clip);
+}
+
+int GetClipBox(HDC dc, RECT* box) {
+  Dc* d = FindDc(dc);
+  if (!d || !box) return RGN_ERROR;
+  RECT b = d->clip.Bounds();
+  *box = RectEmpty(b) ? RECT{0, 0, 0, 0}
+                      : platform::RectOffset(b, -(d->origin.x + d->viewport.x), -(d->origin.y + d->viewport.y));
+  return RegionKind(d->clip);
+}

@@ -1,0 +1,94 @@
+// Inside the drawing layer: the object table and the records behind each kind of handle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+
+namespace platform::gdi {
+
+enum class Kind : uint8_t { None, Dc, Bitmap, Pen, Brush, Font, Icon };
+
+struct Object {
+  Kind kind = Kind::None;
+  bool stock = false;     // shared: never deleted, not counted
+  int selections = 0;     // DCs this object is selected into (a bitmap: at most one)
+  virtual ~Object() = default;
+};
+
+struct Bitmap : Object {
+  Surface surface;
+};
+
+struct Pen : Object {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+struct Brush : Object {
+  bool hollow = false;
+  COLORREF color = 0;
+};
+
+struct Font : Object {
+  LOGFONT logical{};
+  int em = 0;        // em size in pixels; 0 = follow the display's dialog font
+};
+
+struct Icon : Object {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;  // width * height, 0xAARRGGBB, straight alpha
+};
+
+struct Dc : Object {
+  Surface* target = nullptr;   // what drawing lands on
+  bool window = false;         // made by CreateSurfaceDC
+  POINT origin{0, 0};          // logical (0, 0) in surface coordinates (window origin)
+  POINT viewport{0, 0};        // added to origin by SetViewportOrgEx
+  Region baseClip;             // the clip the DC was made with, surface coordinates
+  Region clip;                 // baseClip narrowed by the clip calls
+  HBITMAP bitmap = nullptr;    // memory DCs: the selected bitmap
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0x00FFFFFF;
+  int bkMode = OPAQUE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  POINT position{0, 0};        // current position for LineTo, logical
+};
+
+// The table: handles carry a slot index, a generation and the kind, so a handle whose
+// object was deleted (or that was never issued) finds nothing.
+uintptr_t Insert(std::unique_ptr<Object> object);
+Object* Find(uintptr_t handle);
+template <typename T> T* FindAs(const void* handle, Kind kind) {
+  Object* o = Find(reinterpret_cast<uintptr_t>(handle));
+  return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
+}
+void Erase(uintptr_t handle);
+
+inline Dc* FindDc(HDC dc) { return FindAs<Dc>(dc, Kind::Dc); }
+inline Bitmap* FindBitmap(HGDIOBJ h) { return FindAs<Bitmap>(h, Kind::Bitmap); }
+inline Pen* FindPen(HGDIOBJ h) { return FindAs<Pen>(h, Kind::Pen); }
+inline Font* FindFont(HGDIOBJ h) { return FindAs<Font>(h, Kind::Font); }
+inline Icon* FindIcon(HICON h) { return FindAs<Icon>(h, Kind::Icon); }
+// Brushes, including the system-colour values index + 1.
+Brush* FindBrush(HGDIOBJ h);
+
+HBITMAP NewBitmap(int width, int height);  // nullptr when the size is not sane
+HICON NewIcon(int width, int height, std::vector<uint32_t> argb);
+HFONT NewFont(const LOGFONT& logical, int em);
+
+int DisplayDpi();
+
+// 0x00BBGGRR colour references to 0x00RRGGBB pixels and back.
+inline uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF ToColorRef(uint32_t p) { return ToPixel(p); }
+
+}  // namespace platform::gdi

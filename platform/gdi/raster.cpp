@@ -1,0 +1,191 @@
+// Raster operations: block copies with any ternary operation, stretching, colour-key
+// copies, rectangle fills and single pixels.
+#include <cstring>
+
+#include "platform/gdi/paint.h"
+
+using namespace platform;
+using namespace platform::gdi;
+
+namespace {
+
+bool UsesSource(uint8_t rop) { return ((rop >> 2) ^ rop) & 0x33; }
+bool UsesPattern(uint8_t rop) { return ((rop >> 4) ^ rop) & 0x0F; }
+
+// One copy onto the canvas: destination rectangle `d` (surface coordinates) takes
+// source rectangle `from` of `src` scaled to fit by nearest pixel. Source pixels outside
+// `src` leave the destination alone, as do key-coloured ones when `keyed`.
+struct Copy {
+  const Surface* src = nullptr;
+  RECT from{0, 0, 0, 0};
+  uint8_t rop = 0xCC;
+  uint32_t pattern = 0;
+  bool keyed = false;
+  uint32_t key = 0;
+};
+
+void Run(const Canvas& c, const RECT& d, Copy copy) {
+  Surface snapshot;
+  LONG fw = copy.from.right - copy.from.left, fh = copy.from.bottom - copy.from.top;
+  LONG dw = d.right - d.left, dh = d.bottom - d.top;
+  if (copy.src && copy.src == c.surface()) {
+    // Copying within one surface: read from a snapshot so overlapping areas stay right.
+    RECT keep = RectIntersect(copy.from, RECT{0, 0, copy.src->width, copy.src->height});
+    snapshot.width = copy.src->width;
+    snapshot.height = copy.src->height;
+    snapshot.pixels.assign(copy.src->pixels.size(), 0);
+    for (LONG y = keep.top; y < keep.bottom; ++y)
+      std::memcpy(&snapshot.At(keep.left, y), &copy.src->pixels[size_t(y) * size_t(copy.src->width) + size_t(keep.left)],
+                  size_t(keep.right - keep.left) * 4);
+    copy.src = &snapshot;
+  }
+  bool plain = copy.rop == 0xCC && !copy.keyed && fw == dw && fh == dh;
+  std::vector<LONG> columns;
+  c.ForEachPiece(d, [&](const RECT& p) {
+    columns.resize(size_t(p.right - p.left));
+    for (LONG x = p.left; x < p.right; ++x)
+      columns[size_t(x - p.left)] = copy.src ? copy.from.left + LONG(int64_t(x - d.left) * fw / dw) : 0;
+    for (LONG y = p.top; y < p.bottom; ++y) {
+      uint32_t* row = &c.surface()->At(0, y);
+      if (!copy.src) {
+        for (LONG x = p.left; x < p.right; ++x) row[x] = ApplyRop3(copy.rop, row[x], 0, copy.pattern);
+        continue;
+      }
+      LONG sy = copy.from.top + LONG(int64_t(y - d.top) * fh / dh);
+      if (sy < 0 || sy >= copy.src->height) continue;
+      const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];
+      if (plain && columns.front() >= 0 && columns.back() < copy.src->width) {
+        std::memcpy(row + p.left, srow + columns.front(), columns.size() * 4);
+        continue;
+      }
+      for (LONG x = p.left; x < p.right; ++x) {
+        LONG sx = columns[size_t(x - p.left)];
+        if (sx < 0 || sx >= copy.src->width) continue;
+        uint32_t s = srow[sx] & 0x00FFFFFF;
+        if (copy.keyed) { if (s != copy.key) row[x] = s; continue; }
+        row[x] = copy.rop == 0xCC ? s : ApplyRop3(copy.rop, row[x], s, copy.pattern);
+      }
+    }
+  });
+  c.Damage(d);
+}
+
+RECT Normalised(int x, int y, int w, int h) {
+  RECT r{x, y, x + w, y + h};
+  if (r.right < r.left) std::swap(r.left, r.right);
+  if (r.bottom < r.top) std::swap(r.top, r.bottom);
+  return r;
+}
+
+// The pattern of the DC's brush; false for a hollow brush, which paints nothing.
+bool Pattern(const Canvas& c, uint32_t* pattern) {
+  Brush* b = FindBrush(c.dc()->brush);
+  if (!b || b->hollow) return false;
+  *pattern = ToPixel(b->color);
+  return true;
+}
+
+BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, Copy copy) {
+  Canvas c(dst);
+  if (!c.Ok() || w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
+  if (w == 0 || h == 0) return TRUE;
+  if (copy.keyed || UsesSource(copy.rop)) {
+    Canvas s(src);
+    if (!s.Ok() || sw == 0 || sh == 0) return FALSE;
+    copy.src = s.surface();
+    copy.from = s.ToSurface(RECT{sx, sy, sx + sw, sy + sh});
+  }
+  if (UsesPattern(copy.rop) && !Pattern(c, &copy.pattern)) return TRUE;
+  Run(c, c.ToSurface(RECT{x, y, x + w, y + h}), copy);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  Copy copy;
+  copy.rop = uint8_t(rop >> 16);
+  return Blit(dst, x, y, width, height, src, srcX, srcY, width, height, copy);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  Copy copy;
+  copy.rop = uint8_t(rop >> 16);
+  if (UsesSource(copy.rop)) return FALSE;
+  RECT r = Normalised(x, y, width, height);
+  return Blit(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, 0, 0, 0, 0, copy);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop) {
+  Copy copy;
+  copy.rop = uint8_t(rop >> 16);
+  return Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, copy);
+}
+
+BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                    int srcWidth, int srcHeight, COLORREF key) {
+  Copy copy;
+  copy.keyed = true;
+  copy.key = ToPixel(key);
+  return Blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, copy);
+}
+
+BOOL TransparentImage(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                      int srcWidth, int srcHeight, COLORREF key) {
+  return TransparentBlt(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, key);
+}
+
+BOOL TransparentImage(HDC dst, int x, int y, int width, int height, HBITMAP src, int srcX,
+                      int srcY, int srcWidth, int srcHeight, COLORREF key) {
+  if (!FindBitmap(src)) return FALSE;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, src);
+  BOOL ok = old && TransparentBlt(dst, x, y, width, height, dc, srcX, srcY, srcWidth, srcHeight, key);
+  if (old) SelectObject(dc, old);
+  DeleteDC(dc);
+  return ok;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  Canvas c(dc);
+  Brush* b = FindBrush(brush);
+  if (!c.Ok() || !rect || !b) return 0;
+  if (b->hollow || RectEmpty(*rect)) return 1;
+  RECT r = c.ToSurface(*rect);
+  c.Fill(r, ToPixel(b->color));
+  c.Damage(r);
+  return 1;
+}
+
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (!rect || RectEmpty(*rect)) return FindDc(dc) && FindBrush(brush) ? 1 : 0;
+  const RECT& r = *rect;
+  RECT sides[4] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.bottom - 1, r.right, r.bottom},
+                   {r.left, r.top, r.left + 1, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
+  for (const RECT& s : sides) if (!FillRect(dc, &s, brush)) return 0;
+  return 1;
+}
+
+BOOL InvertRect(HDC dc, const RECT* rect) {
+  if (!rect) return FALSE;
+  return PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  Canvas c(dc);
+  if (!c.Ok()) return CLR_INVALID;
+  LONG sx = x + c.dx(), sy = y + c.dy();
+  if (!c.Visible(sx, sy)) return CLR_INVALID;
+  c.surface()->At(sx, sy) = ToPixel(color);
+  c.Damage(RECT{sx, sy, sx + 1, sy + 1});
+  return color & 0x00FFFFFF;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  Canvas c(dc);
+  if (!c.Ok()) return CLR_INVALID;
+  LONG sx = x + c.dx(), sy = y + c.dy();
+  if (!c.Visible(sx, sy)) return CLR_INVALID;
+  return ToColorRef(c.surface()->At(sx, sy));
+}

@@ -1,0 +1,30 @@
+// Memory status and store information read from the host.
+#include "platform/system/memory.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/system/tests/temp_root.h"
+
+TEST(Memory, StatusIsPlausible) {
+  MEMORYSTATUS status{};
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(status.dwLength, sizeof status);
+  EXPECT_GT(status.dwTotalPhys, SIZE_T(16) << 20);
+  EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys);
+  EXPECT_LE(status.dwMemoryLoad, 100u);
+  EXPECT_GE(status.dwTotalPageFile, status.dwTotalPhys);
+  EXPECT_LE(status.dwAvailPageFile, status.dwTotalPageFile);
+  EXPECT_LT(status.dwAvailVirtual, status.dwTotalVirtual);
+}
+
+TEST(Memory, StoreInformationOfTheDeviceRoot) {
+  TempDeviceRoot root;
+  STORE_INFORMATION info{};
+  ASSERT_TRUE(GetStoreInformation(&info));
+  EXPECT_GT(info.dwStoreSize, 0u);
+  EXPECT_LE(info.dwFreeSize, info.dwStoreSize);
+  platform::device::SetRoot(root.Host("not-there"));
+  EXPECT_FALSE(GetStoreInformation(&info));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(GetStoreInformation(nullptr));
+}

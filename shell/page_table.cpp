@@ -1,0 +1,33 @@
+// The page table: the only way the shell reaches a page.
+#include "shell/page_table.h"
+
+#include "shell/placeholder_page.h"
+
+const PageRow pageTable[kPageCount] = {
+    {u"Clocks", u"Clocks", 175, 189, 190, PlaceholderPageProc},
+    {u"Weather", u"Weather Infor", 174, 191, 192, PlaceholderPageProc},
+    {u"Map ", u"Day/Night Map", 173, 187, 188, PlaceholderPageProc},
+    {u"Tips", u"Tip Calculator", 172, 216, 217, PlaceholderPageProc},
+    {u"Pockagelist", u"Packing List", 171, 185, 186, PlaceholderPageProc},
+    {u"Currencies", u"Currencies", 170, 195, 196, PlaceholderPageProc},
+    {u"AreaCodes", u"Area Codes", 152, 182, 183, PlaceholderPageProc},
+    {u"ClothingSize", u"Clothing", 149, 150, 151, PlaceholderPageProc},
+    {u"Conversion", u"Conversion", 146, 147, 148, PlaceholderPageProc},
+};
+
+void RegisterPageLayouts(HINSTANCE module) {
+  // Template sizes in dialog units (portrait, landscape, square) of the pages still to come.
+  static const short sizes[kPageCount][3][2] = {
+      {{147, 136}, {191, 97}, {144, 103}}, {{142, 180}, {192, 141}, {145, 113}},
+      {{143, 140}, {199, 106}, {144, 98}}, {{147, 153}, {195, 100}, {146, 105}},
+      {{151, 153}, {191, 105}, {143, 107}}, {{146, 155}, {192, 99}, {144, 130}},
+      {{143, 162}, {191, 113}, {145, 98}}, {{147, 109}, {191, 98}, {143, 98}},
+      {{150, 120}, {183, 96}, {141, 83}},
+  };
+  for (int page = 0; page < kPageCount; ++page) {
+    const PageRow& row = pageTable[page];
+    if (row.proc != PlaceholderPageProc) continue;
+    const int ids[3] = {row.portrait, row.landscape, row.square};
+    RegisterPlaceholderLayouts(module, ids, sizes[page]);
+  }
+}

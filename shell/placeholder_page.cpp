@@ -1,0 +1,48 @@
+// Empty pages for the tabs whose pages are still to come.
+#include "shell/placeholder_page.h"
+
+#include "platform/shell/shell.h"
+#include "platform/window/resources.h"
+#include "shell/page_table.h"
+#include "shell/screen_layout.h"
+
+namespace {
+
+// The template ids of the page window, found through the page table.
+int TemplateOf(HWND page) {
+  for (const PageRow& row : pageTable)
+    if (row.proc == PlaceholderPageProc &&
+        GetWindowLong(page, GWL_USERDATA) == row.portrait)
+      return TemplateForLayout(row.portrait, row.landscape, row.square);
+  return 0;
+}
+
+}  // namespace
+
+INT_PTR PlaceholderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SHINITDLGINFO info{SHIDIM_FLAGS, page, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+      SHInitDialog(&info);
+      SetWindowLong(page, GWL_USERDATA, lParam);
+      return TRUE;
+    }
+    case WM_SIZE:
+      if (int id = TemplateOf(page)) ApplyDialogLayout(GetModuleHandle(nullptr), page, id);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) SendMessage(GetParent(page), WM_CLOSE, 0, 0);
+      return TRUE;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void RegisterPlaceholderLayouts(HINSTANCE module, const int ids[3], const short sizes[3][2]) {
+  for (int i = 0; i < 3; ++i)
+    platform::resources::AddDialog(
+        module, UINT(ids[i]),
+        platform::layout::BuildTemplate(platform::layout::Dialog{WORD(ids[i]), sizes[i][0], sizes[i][1], u"Tarvo Wendaro", 10, {}}));
+}
