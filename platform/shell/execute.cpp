@@ -19,6 +19,9 @@
 
 extern char** environ;
 
+// Message boxes may not be in this build yet; a failure is then only reported.
+int MessageBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) __attribute__((weak));
+
 namespace platform::shell {
 namespace {
 
@@ -161,7 +164,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   info->hInstApp = HINSTANCE(ULONG_PTR(error == ERROR_FILE_NOT_FOUND  ? SE_ERR_FNF
                                        : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED
                                                                       : SE_ERR_NOASSOC));
-  if (!(info->fMask & SEE_MASK_FLAG_NO_UI)) {
+  if (!(info->fMask & SEE_MASK_FLAG_NO_UI) && MessageBox) {
     std::u16string text = u"Cannot find '";
     text += info->lpFile ? info->lpFile : u"";
     text += u"' (or one of its components). Make sure the path and file name are correct.";

@@ -4,12 +4,15 @@
 #include <map>
 
 #include "platform/shell/internal.h"
+#include "platform/system/handles.h"
+#include "platform/system/threads.h"
 
 namespace platform::shell {
 namespace {
 
 std::map<HWND, DWORD> shellDialogs;  // windows SHInitDialog has seen, with their flags
 bool barsInUse = false;              // a shell dialog or a menu bar exists in this run
+HANDLE shellReady = nullptr;         // "SYSTEM/ShellAPIReady", set while the shell runs
 
 constexpr DWORD kSizing = SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN;
 
@@ -123,6 +126,8 @@ void platform::win::StartShellServices() {
   s.activeChanged = OnActiveChanged;
   s.titleChanged = OnTitleChanged;
   StartInstanceService();
+  if (!shellReady) shellReady = CreateEvent(nullptr, TRUE, TRUE, u"SYSTEM/ShellAPIReady");
+  if (shellReady) SetEvent(shellReady);
 }
 
 void platform::win::StopShellServices() {
@@ -137,4 +142,6 @@ void platform::win::StopShellServices() {
   if (HWND bar = NavigationBar()) DestroyWindow(bar);
   shellDialogs.clear();
   barsInUse = false;
+  if (shellReady) CloseHandle(shellReady);
+  shellReady = nullptr;
 }

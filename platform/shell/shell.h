@@ -3,6 +3,10 @@
 // the platform's documented behaviour.
 #pragma once
 
+// Shell dialogs are dialogs that load resources and draw: their headers come along.
+#include "platform/gdi/gdi.h"
+#include "platform/window/dialog.h"
+#include "platform/window/resources.h"
 #include "platform/window/window.h"
 
 // ---- shell dialogs -----------------------------------------------------------------------
