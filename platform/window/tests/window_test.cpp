@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,6 +230,15 @@ TEST_F(WindowTest, ModalDialogReturnsItsResultAndServesOtherThreads) {
       SendMessage(d, WM_COMMAND, MAKEWPARAM(42, 0), 0);
       sentDuringModal = 1;
     });
+    // The virtual waits below pass at once: hold on until the send is queued, or the
+    // script could run out first and the worker would wait for a loop that has ended.
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> hold(platform::win::S().queueLock);
+        if (!platform::win::S().sent.empty()) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }));
   for (int i = 0; i < 100; ++i) Push(WaitStep(10));
   INT_PTR result = DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
