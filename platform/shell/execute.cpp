@@ -129,6 +129,8 @@ bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
   }
   // A document opens with the desktop's opener; what the caller names as a viewer (a
   // device program) has no meaning here.
+  // A relative device root gives a relative path; "./" keeps it from reading as an option.
+  if (host[0] != '/') host = "./" + host;
   const char* opener = std::getenv("WENDARO_OPENER");
   return Spawn(opener && *opener ? opener : "xdg-open", {host}, error);
 }
