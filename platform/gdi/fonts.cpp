@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@ constexpr int kStyles = 4;              // regular, bold, italic, bold italic
 constexpr size_t kMaxInstances = 24;    // sized instances kept before the cache starts over
 constexpr size_t kMaxGlyphs = 1024;     // glyphs kept per instance before it starts over
 constexpr int kMaxEm = 512;             // larger requests are drawn at this size
+constexpr double kInkGamma = 0.7;       // darkens partial coverage so small text reads black
 const char* const kFamilies[] = {"Liberation Sans", "DejaVu Sans"};
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;  // vertical hinting keeps small text crisp
 
@@ -166,9 +168,14 @@ const Glyph& GlyphFor(FontInstance* f, char32_t c) {
   g.width = int(b.width);
   g.height = int(b.rows);
   g.coverage.resize(size_t(g.width) * size_t(g.height));
+  static const std::array<uint8_t, 256> ink = [] {
+    std::array<uint8_t, 256> t{};
+    for (int a = 0; a < 256; ++a) t[size_t(a)] = uint8_t(std::lround(255.0 * std::pow(a / 255.0, kInkGamma)));
+    return t;
+  }();
   for (int y = 0; y < g.height; ++y) {
     const unsigned char* row = b.pitch >= 0 ? b.buffer + y * b.pitch : b.buffer + (g.height - 1 - y) * -b.pitch;
-    std::copy(row, row + g.width, g.coverage.begin() + ptrdiff_t(y) * g.width);
+    for (int x = 0; x < g.width; ++x) g.coverage[size_t(y) * size_t(g.width) + size_t(x)] = ink[row[x]];
   }
   return g;
 }

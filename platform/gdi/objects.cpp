@@ -1,5 +1,5 @@
-// The object table, device contexts, selection and deletion, stock objects, system
-// colours, device capabilities and live-object counts.
+// The object table, creation, selection and deletion of drawing objects, stock objects,
+// system colours and live-object counts.
 #include "platform/gdi/objects.h"
 
 #include <cstring>
@@ -21,9 +21,6 @@ struct Slot {
 std::recursive_mutex tableLock;      // guards slots and freeSlots
 std::vector<Slot> slots;             // index 0 unused
 std::vector<uint32_t> freeSlots;     // erased indices ready for reuse
-int displayWidth = 240;              // SetDisplayMetrics
-int displayHeight = 320;
-int displayDpi = 96;
 
 uintptr_t MakeHandle(uint32_t index, uint32_t generation) {
   return kTag | (uintptr_t(generation & 0xFFFFF) << kIndexBits) | index;
@@ -81,58 +78,19 @@ HGDIOBJ StockBrush(bool hollow, COLORREF color) {
   return MakeStock(std::move(b));
 }
 
-HBITMAP StockBitmap() {
-  std::lock_guard<std::recursive_mutex> hold(tableLock);
-  if (!stockBitmap) {
-    auto b = std::make_unique<Bitmap>();
-    b->kind = Kind::Bitmap;
-    b->surface.Resize(1, 1);
-    b->surface.pixels[0] = 0;
-    stockBitmap = MakeStock(std::move(b));
-  }
-  return stockBitmap;
-}
 
-HDC NewDc(Surface* target, bool window, POINT origin, const Region& clip) {
-  auto d = std::make_unique<Dc>();
-  d->kind = Kind::Dc;
-  d->target = target;
-  d->window = window;
-  d->origin = origin;
-  d->baseClip = clip;
-  d->clip = clip;
-  d->pen = GetStockObject(BLACK_PEN);
-  d->brush = GetStockObject(WHITE_BRUSH);
-  d->font = GetStockObject(SYSTEM_FONT);
-  for (HGDIOBJ h : {d->pen, d->brush, d->font}) Find(reinterpret_cast<uintptr_t>(h))->selections++;
-  return reinterpret_cast<HDC>(Insert(std::move(d)));
-}
 
-void Release(HGDIOBJ h) {
-  if (Object* o = Find(reinterpret_cast<uintptr_t>(h))) o->selections--;
-}
 
 // Detaches every object from the DC and erases it.
-BOOL EraseDc(HDC handle) {
-  Dc* d = FindDc(handle);
-  if (!d) return FALSE;
-  for (HGDIOBJ h : {d->bitmap, d->pen, d->brush, d->font}) Release(h);
-  Erase(reinterpret_cast<uintptr_t>(handle));
-  return TRUE;
-}
 
 HGDIOBJ Swap(HGDIOBJ* slot, HGDIOBJ next, Object* o) {
   HGDIOBJ previous = *slot;
-  Release(previous);
+  ReleaseSelection(previous);
   o->selections++;
   *slot = next;
   return previous;
 }
 
-int RegionKind(const Region& r) {
-  if (r.Empty()) return NULLREGION;
-  return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
 
 }  // namespace
 
@@ -171,6 +129,22 @@ void Erase(uintptr_t handle) {
   freeSlots.push_back(index);
 }
 
+HBITMAP StockBitmap() {
+  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  if (!stockBitmap) {
+    auto b = std::make_unique<Bitmap>();
+    b->kind = Kind::Bitmap;
+    b->surface.Resize(1, 1);
+    b->surface.pixels[0] = 0;
+    stockBitmap = MakeStock(std::move(b));
+  }
+  return stockBitmap;
+}
+
+void ReleaseSelection(HGDIOBJ h) {
+  if (Object* o = Find(reinterpret_cast<uintptr_t>(h))) o->selections--;
+}
+
 Brush* FindBrush(HGDIOBJ h) {
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
   if (v >= 1 && v <= COLOR_COUNT) h = GetSysColorBrush(int(v - 1));
@@ -181,8 +155,10 @@ HBITMAP NewBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
   auto b = std::make_unique<Bitmap>();
   b->kind = Kind::Bitmap;
-  b->surface.Resize(width, height);
-  std::fill(b->surface.pixels.begin(), b->surface.pixels.end(), 0u);
+  b->surface.width = width;
+  b->surface.height = height;
+  b->surface.pixels.assign(size_t(width) * size_t(height), 0u);
+  b->surface.damage = RECT{0, 0, width, height};
   return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
 }
 
@@ -204,35 +180,14 @@ HFONT NewFont(const LOGFONT& logical, int em) {
   return reinterpret_cast<HFONT>(Insert(std::move(f)));
 }
 
-int DisplayDpi() { return displayDpi; }
 
-HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region& clip) {
-  if (!surface) return nullptr;
-  Region inside = clip;
-  inside.Intersect(RECT{0, 0, surface->width, surface->height});
-  return NewDc(surface, true, origin, inside);
-}
 
-void DeleteSurfaceDC(HDC dc) {
-  Dc* d = FindDc(dc);
-  if (d && d->window) EraseDc(dc);
-}
-
-Surface* DCSurface(HDC dc) {
-  Dc* d = FindDc(dc);
-  return d ? d->target : nullptr;
-}
 
 Surface* BitmapSurface(HBITMAP bitmap) {
   Bitmap* b = FindBitmap(bitmap);
   return b ? &b->surface : nullptr;
 }
 
-void SetDisplayMetrics(int width, int height, int dpi) {
-  displayWidth = width;
-  displayHeight = height;
-  displayDpi = dpi > 0 ? dpi : 96;
-}
 
 LiveObjects CountLiveObjects() {
   std::lock_guard<std::recursive_mutex> hold(tableLock);
@@ -258,21 +213,7 @@ LiveObjects CountLiveObjects() {
 using namespace platform;
 using namespace platform::gdi;
 
-HDC CreateCompatibleDC(HDC) {
-  HBITMAP b = StockBitmap();
-  Bitmap* bm = FindBitmap(b);
-  HDC dc = NewDc(&bm->surface, false, POINT{0, 0}, Region(RECT{0, 0, 1, 1}));
-  Dc* d = FindDc(dc);
-  d->bitmap = b;
-  bm->selections++;
-  return dc;
-}
 
-BOOL DeleteDC(HDC dc) {
-  Dc* d = FindDc(dc);
-  if (!d || d->window) return FALSE;
-  return EraseDc(dc);
-}
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) { return NewBitmap(width, height); }
 
@@ -438,59 +379,9 @@ HBRUSH GetSysColorBrush(int index) {
   return sysBrushes[index];
 }
 
-int GetDeviceCaps(HDC, int index) {
-  switch (index) {
-    case HORZRES: return displayWidth;
-    case VERTRES: return displayHeight;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return displayDpi;
-    default: return 0;
-  }
-}
 
-BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) {
-  Dc* d = FindDc(dc);
-  if (!d) return FALSE;
-  if (previous) *previous = d->viewport;
-  d->viewport = POINT{x, y};
-  return TRUE;
-}
 
-BOOL GetViewportOrgEx(HDC dc, POINT* origin) {
-  Dc* d = FindDc(dc);
-  if (!d || !origin) return FALSE;
-  *origin = d->viewport;
-  return TRUE;
-}
 
-namespace {
-RECT ClipToSurface(Dc* d, int left, int top, int right, int bottom) {
-  LONG dx = d->origin.x + d->viewport.x, dy = d->origin.y + d->viewport.y;
-  return RECT{left + dx, top + dy, right + dx, bottom + dy};
-}
-}  // namespace
 
-int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
-  Dc* d = FindDc(dc);
-  if (!d) return RGN_ERROR;
-  d->clip.Intersect(ClipToSurface(d, left, top, right, bottom));
-  return RegionKind(d->clip);
-}
 
-int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-  Dc* d = FindDc(dc);
-  if (!d) return RGN_ERROR;
-  d->clip.Subtract(ClipToSurface(d, left, top, right, bottom));
-  return RegionKind(d->clip);
-}
 
-int GetClipBox(HDC dc, RECT* box) {
-  Dc* d = FindDc(dc);
-  if (!d || !box) return RGN_ERROR;
-  RECT b = d->clip.Bounds();
-  *box = RectEmpty(b) ? RECT{0, 0, 0, 0}
-                      : platform::RectOffset(b, -(d->origin.x + d->viewport.x), -(d->origin.y + d->viewport.y));
-  return RegionKind(d->clip);
-}

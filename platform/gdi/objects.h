@@ -81,6 +81,10 @@ inline Icon* FindIcon(HICON h) { return FindAs<Icon>(h, Kind::Icon); }
 // Brushes, including the system-colour values index + 1.
 Brush* FindBrush(HGDIOBJ h);
 
+// Undoes one selection of an object into a DC (nothing for an unknown handle).
+void ReleaseSelection(HGDIOBJ object);
+HBITMAP StockBitmap();                     // the 1 x 1 bitmap a memory DC starts with
+
 HBITMAP NewBitmap(int width, int height);  // nullptr when the size is not sane
 HICON NewIcon(int width, int height, std::vector<uint32_t> argb);
 HFONT NewFont(const LOGFONT& logical, int em);

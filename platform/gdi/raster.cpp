@@ -1,5 +1,6 @@
 // Raster operations: block copies with any ternary operation, stretching, colour-key
 // copies, rectangle fills and single pixels.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/paint.h"
@@ -24,6 +25,18 @@ struct Copy {
   uint32_t key = 0;
 };
 
+// One row of an operation without a source; the common ones skip the general formula.
+void PatternRow(uint8_t rop, uint32_t pattern, uint32_t* from, uint32_t* to) {
+  switch (rop) {
+    case 0x00: std::fill(from, to, 0u); return;                        // BLACKNESS
+    case 0xFF: std::fill(from, to, 0x00FFFFFFu); return;               // WHITENESS
+    case 0xF0: std::fill(from, to, pattern); return;                   // PATCOPY
+    case 0x55: for (; from < to; ++from) *from ^= 0x00FFFFFF; return;  // DSTINVERT
+    case 0x5A: for (; from < to; ++from) *from ^= pattern; return;     // PATINVERT
+    default: for (; from < to; ++from) *from = ApplyRop3(rop, *from, 0, pattern);
+  }
+}
+
 void Run(const Canvas& c, const RECT& d, Copy copy) {
   Surface snapshot;
   LONG fw = copy.from.right - copy.from.left, fh = copy.from.bottom - copy.from.top;
@@ -39,31 +52,52 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
                   size_t(keep.right - keep.left) * 4);
     copy.src = &snapshot;
   }
-  bool plain = copy.rop == 0xCC && !copy.keyed && fw == dw && fh == dh;
+  bool unscaled = fw == dw;
   std::vector<LONG> columns;
   c.ForEachPiece(d, [&](const RECT& p) {
-    columns.resize(size_t(p.right - p.left));
-    for (LONG x = p.left; x < p.right; ++x)
-      columns[size_t(x - p.left)] = copy.src ? copy.from.left + LONG(int64_t(x - d.left) * fw / dw) : 0;
-    for (LONG y = p.top; y < p.bottom; ++y) {
-      uint32_t* row = &c.surface()->At(0, y);
-      if (!copy.src) {
-        for (LONG x = p.left; x < p.right; ++x) row[x] = ApplyRop3(copy.rop, row[x], 0, copy.pattern);
-        continue;
+    if (!copy.src) {
+      for (LONG y = p.top; y < p.bottom; ++y) {
+        uint32_t* row = &c.surface()->At(0, y);
+        PatternRow(copy.rop, copy.pattern, row + p.left, row + p.right);
       }
+      return;
+    }
+    // Source columns only grow from left to right, so the ones inside the source
+    // picture form one range [xa, xb).
+    columns.resize(size_t(p.right - p.left));
+    const LONG* col = columns.data() - p.left;
+    for (LONG x = p.left; x < p.right; ++x)
+      columns[size_t(x - p.left)] = copy.from.left + LONG(int64_t(x - d.left) * fw / dw);
+    LONG xa = p.left, xb = p.right;
+    while (xa < xb && col[xa] < 0) ++xa;
+    while (xb > xa && col[xb - 1] >= copy.src->width) --xb;
+    if (xa >= xb) return;
+    for (LONG y = p.top; y < p.bottom; ++y) {
       LONG sy = copy.from.top + LONG(int64_t(y - d.top) * fh / dh);
       if (sy < 0 || sy >= copy.src->height) continue;
+      uint32_t* row = &c.surface()->At(0, y);
       const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];
-      if (plain && columns.front() >= 0 && columns.back() < copy.src->width) {
-        std::memcpy(row + p.left, srow + columns.front(), columns.size() * 4);
-        continue;
-      }
-      for (LONG x = p.left; x < p.right; ++x) {
-        LONG sx = columns[size_t(x - p.left)];
-        if (sx < 0 || sx >= copy.src->width) continue;
-        uint32_t s = srow[sx] & 0x00FFFFFF;
-        if (copy.keyed) { if (s != copy.key) row[x] = s; continue; }
-        row[x] = copy.rop == 0xCC ? s : ApplyRop3(copy.rop, row[x], s, copy.pattern);
+      const uint32_t* straight = srow + col[xa] - xa;  // unscaled: source pixel of column x
+      if (copy.keyed) {
+        // Branch-free selects, so that the compiler can copy several pixels at once.
+        if (unscaled) {
+          for (LONG x = xa; x < xb; ++x) {
+            uint32_t v = straight[x] & 0x00FFFFFF;
+            row[x] = v != copy.key ? v : row[x];
+          }
+        } else {
+          for (LONG x = xa; x < xb; ++x) {
+            uint32_t v = srow[col[x]] & 0x00FFFFFF;
+            row[x] = v != copy.key ? v : row[x];
+          }
+        }
+      } else if (copy.rop == 0xCC && unscaled) {
+        std::memcpy(row + xa, straight + xa, size_t(xb - xa) * 4);
+      } else {
+        for (LONG x = xa; x < xb; ++x) {
+          uint32_t v = (unscaled ? straight[x] : srow[col[x]]) & 0x00FFFFFF;
+          row[x] = copy.rop == 0xCC ? v : ApplyRop3(copy.rop, row[x], v, copy.pattern);
+        }
       }
     }
   });

@@ -1,0 +1,269 @@
+// Image files: BMP decoding of every depth, refusal of malformed files, PNG round trips,
+// loading by device path, and icons drawn through their alpha.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/gdi/tests/screen.h"
+#include "platform/system/device_path.h"
+
+using gditest::Screen;
+namespace gdi = platform::gdi;
+
+namespace {
+
+void Put16(std::vector<uint8_t>* b, uint32_t v) { b->push_back(uint8_t(v)); b->push_back(uint8_t(v >> 8)); }
+void Put32(std::vector<uint8_t>* b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+
+// A BMP file: rows given top to bottom as packed 0x00RRGGBB (bpp > 8) or palette indices.
+std::vector<uint8_t> MakeBmp(int w, int h, int bpp, bool topDown, const std::vector<uint32_t>& palette,
+                             const std::vector<uint32_t>& pixels, bool fileHeader = true, bool iconMask = false) {
+  size_t stride = ((size_t(w) * bpp + 31) / 32) * 4;
+  std::vector<uint8_t> rows(stride * size_t(h), 0);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = &rows[size_t(topDown ? y : h - 1 - y) * stride];
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = pixels[size_t(y * w + x)];
+      if (bpp <= 8) {
+        int per = 8 / bpp;
+        row[x / per] |= uint8_t(v << (8 - bpp * (x % per + 1)));
+      } else {
+        for (int k = 0; k < bpp / 8; ++k) row[size_t(x) * size_t(bpp / 8) + size_t(k)] = uint8_t(v >> (8 * k));
+      }
+    }
+  }
+  std::vector<uint8_t> b;
+  uint32_t offBits = 14 + 40 + uint32_t(palette.size()) * 4;
+  if (fileHeader) {
+    b.push_back('B'); b.push_back('M');
+    Put32(&b, offBits + uint32_t(rows.size()));
+    Put32(&b, 0);
+    Put32(&b, offBits);
+  }
+  Put32(&b, 40);
+  Put32(&b, uint32_t(w));
+  Put32(&b, uint32_t(topDown ? -h : h) * (iconMask ? 2 : 1));
+  Put16(&b, 1);
+  Put16(&b, uint32_t(bpp));
+  for (int i = 0; i < 4; ++i) Put32(&b, 0);  // compression, image size, resolution
+  Put32(&b, uint32_t(palette.size()));
+  Put32(&b, 0);
+  for (uint32_t c : palette) Put32(&b, c);
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+std::vector<uint32_t> Pixels(HBITMAP b) { return gdi::BitmapSurface(b)->pixels; }
+
+// A temporary directory removed at the end of the test.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    const char* base = getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/gdi_test.XXXXXX";
+    path = mkdtemp(templ.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(Bmp, DecodesEachDepthAndRowOrder) {
+  const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  const std::vector<uint32_t> indices = {0, 1, 2, 3, 2, 1};           // 3 x 2
+  const std::vector<uint32_t> colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FF00, 0xFF0000};
+  const std::vector<uint32_t> twoTone = {0, 1, 1, 1, 0, 0};
+  struct Case { const char* name; int bpp; bool topDown; std::vector<uint32_t> palette, data, expect; } cases[] = {
+      {"8-bit bottom-up", 8, false, palette, indices, colours},
+      {"8-bit top-down", 8, true, palette, indices, colours},
+      {"4-bit", 4, false, palette, indices, colours},
+      {"1-bit", 1, false, {0xFFFFFF, 0x123456}, twoTone, {0xFFFFFF, 0x123456, 0x123456, 0x123456, 0xFFFFFF, 0xFFFFFF}},
+      {"24-bit bottom-up", 24, false, {}, colours, colours},
+      {"24-bit top-down", 24, true, {}, colours, colours},
+      {"32-bit", 32, false, {}, colours, colours},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = MakeBmp(3, 2, c.bpp, c.topDown, c.palette, c.data);
+    HBITMAP b = gdi::CreateBitmapFromFileBytes(file.data(), file.size());
+    ASSERT_NE(b, nullptr) << c.name;
+    BITMAP bm{};
+    GetObject(b, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 3) << c.name;
+    EXPECT_EQ(bm.bmHeight, 2) << c.name;
+    EXPECT_EQ(Pixels(b), c.expect) << c.name;
+    DeleteObject(b);
+  }
+}
+
+TEST(Bmp, PaletteIndexBeyondThePaletteIsBlack) {
+  std::vector<uint8_t> file = MakeBmp(2, 1, 8, false, {0xFFFFFF}, {0, 200});
+  HBITMAP b = gdi::CreateBitmapFromFileBytes(file.data(), file.size());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Pixels(b), (std::vector<uint32_t>{0xFFFFFF, 0}));
+  DeleteObject(b);
+}
+
+TEST(Bmp, RefusesMalformedFiles) {
+  const std::vector<uint8_t> good = MakeBmp(3, 2, 8, false, {0, 0xFFFFFF}, {0, 1, 0, 1, 0, 1});
+  ASSERT_NE(good.size(), 0u);
+  for (size_t n = 0; n < good.size(); ++n) {
+    EXPECT_EQ(gdi::CreateBitmapFromFileBytes(good.data(), n), nullptr) << "cut at " << n;
+  }
+  auto with = [&](size_t at, uint32_t v, int bytes) {
+    std::vector<uint8_t> f = good;
+    for (int i = 0; i < bytes; ++i) f[at + size_t(i)] = uint8_t(v >> (8 * i));
+    return f;
+  };
+  struct Case { const char* name; std::vector<uint8_t> file; } cases[] = {
+      {"not BM", with(0, 'X', 1)},
+      {"zero width", with(18, 0, 4)},
+      {"negative width", with(18, uint32_t(-3), 4)},
+      {"huge width", with(18, 1000000, 4)},
+      {"huge both", with(18, 8000, 4)},  // 8000 x 2 fits the limits but not the file
+      {"zero height", with(22, 0, 4)},
+      {"most negative height", with(22, 0x80000000u, 4)},
+      {"seven bits", with(28, 7, 2)},
+      {"run-length", with(30, 1, 4)},
+      {"pixels past the end", with(10, 0xFFFFFF00u, 4)},
+      {"pixels start inside the header", with(10, 2, 4)},
+      {"palette past the end", with(46, 256, 4)},
+      {"header bigger than the file", with(14, 0x7FFFFFFF, 4)},
+      {"header too small", with(14, 20, 4)},
+  };
+  for (const Case& c : cases) {
+    HBITMAP b = gdi::CreateBitmapFromFileBytes(c.file.data(), c.file.size());
+    EXPECT_EQ(b, nullptr) << c.name;
+    if (b) DeleteObject(b);
+  }
+  EXPECT_EQ(gdi::CreateBitmapFromFileBytes(nullptr, 100), nullptr);
+}
+
+TEST(Png, RoundTripsThroughWritePng) {
+  TempDir dir;
+  Screen s(5, 3);
+  SetPixel(s.dc, 1, 1, RGB(10, 20, 30));
+  SetPixel(s.dc, 4, 2, RGB(255, 0, 128));
+  std::string path = dir.path + "/frame.png";
+  ASSERT_TRUE(gdi::WritePng(s.surface, path.c_str()));
+  std::vector<uint8_t> bytes = ReadFile(path);
+  HBITMAP b = gdi::CreateBitmapFromFileBytes(bytes.data(), bytes.size());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Pixels(b), s.surface.pixels);
+  DeleteObject(b);
+  ASSERT_TRUE(gdi::WritePng(s.surface, RECT{1, 1, 3, 3}, path.c_str()));
+  bytes = ReadFile(path);
+  b = gdi::CreateBitmapFromFileBytes(bytes.data(), bytes.size());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(gdi::BitmapSurface(b)->width, 2);
+  EXPECT_EQ(gdi::BitmapSurface(b)->At(0, 0), 0x000A141Eu);
+  DeleteObject(b);
+  bytes.resize(bytes.size() / 2);
+  EXPECT_EQ(gdi::CreateBitmapFromFileBytes(bytes.data(), bytes.size()), nullptr);
+}
+
+TEST(Files, LoadByDevicePath) {
+  TempDir dir;
+  std::string oldRoot = platform::device::Root();
+  platform::device::SetRoot(dir.path);
+  WriteFile(dir.path + "/Program Files/Tarvo/Wendaro/clock1_small.bmp",
+            MakeBmp(2, 2, 24, false, {}, {0, 0xFF0000, 0, 0}));
+  HBITMAP b = SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock1_small.bmp");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(gdi::BitmapSurface(b)->At(1, 0), 0x00FF0000u);
+  DeleteObject(b);
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\missing.bmp"), nullptr);
+  EXPECT_EQ(SHLoadDIBitmap(u"\\..\\outside.bmp"), nullptr);
+  EXPECT_EQ(SHLoadDIBitmap(nullptr), nullptr);
+  HANDLE icon = gdi::LoadImageFile(u"\\Program Files\\Tarvo\\Wendaro\\clock1_small.bmp", IMAGE_ICON, 4, 4);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(DestroyIcon(static_cast<HICON>(icon)));
+  platform::device::SetRoot(oldRoot);
+}
+
+TEST(Icons, BlendThroughAlphaAndMask) {
+  // 32-bit bitmap with alpha: opaque red, half-transparent red, clear.
+  std::vector<uint8_t> file = MakeBmp(3, 1, 32, false, {}, {0xFFFF0000, 0x80FF0000, 0x00FF0000});
+  HICON icon = gdi::CreateIconFromFileBytes(file.data(), file.size(), 0, 0);
+  ASSERT_NE(icon, nullptr);
+  Screen s(8, 8);
+  EXPECT_TRUE(DrawIcon(s.dc, 1, 1, icon));
+  EXPECT_EQ(s.At(1, 1), 0x00FF0000u);
+  uint32_t half = s.At(2, 1);
+  EXPECT_EQ(half >> 16, 0xFFu);
+  EXPECT_NEAR(int((half >> 8) & 0xFF), 127, 2);
+  EXPECT_EQ(s.At(3, 1), gditest::kWhite);
+  EXPECT_TRUE(DrawIconEx(s.dc, 0, 4, icon, 6, 2, 0, nullptr, DI_NORMAL));  // scaled 2x
+  EXPECT_EQ(s.At(1, 5), 0x00FF0000u);
+  EXPECT_EQ(s.At(5, 5), gditest::kWhite);
+  int before = gdi::CountLiveObjects().icons;
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(icon));
+  EXPECT_EQ(gdi::CountLiveObjects().icons, before - 1);
+
+  // An icon file: one 2 x 1 24-bit entry whose mask clears its second pixel.
+  std::vector<uint8_t> dib = MakeBmp(2, 1, 24, false, {}, {0x0000FF, 0x00FF00}, false, true);
+  for (int i = 0; i < 4; ++i) dib.push_back(i == 0 ? 0x40 : 0);  // mask row: second bit set
+  std::vector<uint8_t> ico;
+  Put16(&ico, 0); Put16(&ico, 1); Put16(&ico, 1);
+  ico.push_back(2); ico.push_back(1); ico.push_back(0); ico.push_back(0);
+  Put16(&ico, 1); Put16(&ico, 24); Put32(&ico, uint32_t(dib.size())); Put32(&ico, 22);
+  ico.insert(ico.end(), dib.begin(), dib.end());
+  HICON fromIco = gdi::CreateIconFromFileBytes(ico.data(), ico.size(), 0, 0);
+  ASSERT_NE(fromIco, nullptr);
+  Screen t(4, 4);
+  DrawIcon(t.dc, 0, 0, fromIco);
+  EXPECT_EQ(t.At(0, 0), 0x000000FFu);
+  EXPECT_EQ(t.At(1, 0), gditest::kWhite);
+  DestroyIcon(fromIco);
+  ico.resize(ico.size() - 5);  // cut short
+  HICON cut = gdi::CreateIconFromFileBytes(ico.data(), ico.size(), 0, 0);
+  EXPECT_EQ(cut, nullptr);  // the entry claims more bytes than the file holds
+}
+
+// Damaged files of every kind decode or are refused, never read or write out of bounds
+// (the sanitizer builds watch this); a fixed seed keeps the run repeatable.
+TEST(Images, MutatedFilesAreHandledSafely) {
+  std::vector<std::vector<uint8_t>> seeds = {
+      MakeBmp(5, 3, 8, false, {0, 0xFFFFFF, 0x808080}, std::vector<uint32_t>(15, 1)),
+      MakeBmp(5, 3, 4, true, {0, 0xFFFFFF}, std::vector<uint32_t>(15, 1)),
+      MakeBmp(5, 3, 24, false, {}, std::vector<uint32_t>(15, 0x123456)),
+      MakeBmp(5, 3, 32, false, {}, std::vector<uint32_t>(15, 0x80123456)),
+  };
+  std::vector<uint8_t> dib = MakeBmp(2, 2, 8, false, {0, 0xFF}, {0, 1, 1, 0}, false, true);
+  dib.insert(dib.end(), 8, 0);
+  std::vector<uint8_t> ico;
+  Put16(&ico, 0); Put16(&ico, 1); Put16(&ico, 1);
+  ico.push_back(2); ico.push_back(2); ico.push_back(0); ico.push_back(0);
+  Put16(&ico, 1); Put16(&ico, 8); Put32(&ico, uint32_t(dib.size())); Put32(&ico, 22);
+  ico.insert(ico.end(), dib.begin(), dib.end());
+  seeds.push_back(ico);
+  uint32_t state = 12345;
+  auto next = [&] { state = state * 1103515245u + 12345u; return state >> 8; };
+  int decoded = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint8_t> f = seeds[size_t(round) % seeds.size()];
+    int edits = 1 + int(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = next() % f.size();
+      f[at] = next() % 3 == 0 ? uint8_t(0xFF) : uint8_t(next());
+    }
+    if (next() % 5 == 0) f.resize(next() % f.size());
+    if (HBITMAP b = gdi::CreateBitmapFromFileBytes(f.data(), f.size())) { ++decoded; DeleteObject(b); }
+    if (HICON i = gdi::CreateIconFromFileBytes(f.data(), f.size(), 0, 0)) { ++decoded; DestroyIcon(i); }
+  }
+  EXPECT_GT(decoded, 0);  // some damage is harmless; the point is that none of it crashes
+}
