@@ -159,7 +159,7 @@ void OnKeyDown(HWND lv, State* s, UINT key) {
     case VK_END: target = n - 1; break;
     default: return;
   }
-  if (focus < 0) target = 0;
+  if (focus < 0 && key != VK_HOME && key != VK_END) target = 0;  // no focus yet: start at the top
   SelectOnly(lv, std::clamp(target, 0, n - 1));
 }
 
