@@ -84,10 +84,11 @@ void Paint(HWND window) {
       const int cy = (inner.top + inner.bottom) / 2, cx = (inner.left + inner.right) / 2;
       const int half = Scaled(4);
       HBRUSH ink = CreateSolidBrush(down ? RGB(0xFF, 0xFF, 0xFF) : RGB(0, 0, 0));
-      RECT stem{cx - half, cy, cx + half + Scaled(3), cy + 1};
+      const int line = std::max(1, Scaled(1));
+      RECT stem{cx - half, cy, cx + half + Scaled(3), cy + line};
       FillRect(dc, &stem, ink);
       for (int d = 1; d <= Scaled(3); ++d) {
-        RECT a{cx - half + d, cy - d, cx - half + d + 1, cy + d + 1};
+        RECT a{cx - half + d, cy - d, cx - half + d + line, cy + d + line};
         FillRect(dc, &a, ink);
       }
       DeleteObject(ink);

@@ -528,6 +528,28 @@ TEST_F(ShellTest, TheActivationRecordKeepsThePanelStatePerWindow) {
   recordOwners[0] = recordOwners[1] = nullptr;
 }
 
+TEST_F(MenuBarTest, TheBarsAndTheKeyboardScaleWithTheResolution) {
+  for (int dpi : {96, 192}) {
+    platform::test::StopHeadless();
+    Start(240 * dpi / 96, 320 * dpi / 96, dpi);
+    const int bar = 26 * dpi / 96, height = 320 * dpi / 96;
+    auto bytes = Template(u"Tarvo Wendaro");
+    HWND main = ShellDialog(bytes, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN);
+    ASSERT_TRUE(Bar(main, GetSubMenu ? 106 : 107));
+    SHSipPreference(main, SIP_UP);
+    platform::test::Pump();
+    Shot(dpi == 96 ? "shell_look_96.png" : "shell_look_192.png");
+    const platform::gdi::Surface& screen = win::S().screen;
+    auto blue = [](uint32_t p) { return (p & 0xFF) > 0x60 && ((p >> 16) & 0xFF) < 0x40; };
+    EXPECT_TRUE(blue(screen.At(2, bar - 1))) << "the navigation bar's foot";
+    EXPECT_EQ(screen.At(2, bar + 1), 0xFFFFFFu) << "the dialog below it";
+    EXPECT_EQ(screen.At(2, height - bar / 2), 0xE8ECF6u) << "the menu bar's face";
+    const RECT keys = RECT{0, height - bar - 80 * dpi / 96, 240 * dpi / 96, height - bar};
+    EXPECT_EQ(screen.At(0, keys.top + 1), 0xC6CBD6u) << "the keyboard's back";
+    EXPECT_NE(screen.At(0, keys.top - 1), 0xC6CBD6u) << "and nothing above it";
+  }
+}
+
 // ---- shell execution -------------------------------------------------------------------
 
 class ExecuteTest : public ShellTest {
