@@ -24,6 +24,8 @@
 #include "platform/gdi/surface.h"
 #include "platform/shell/shell.h"
 #include "platform/system/device_path.h"
+#include "platform/system/handles.h"
+#include "platform/system/threads.h"
 #include "platform/window/internal.h"
 
 // The menus may not be in this build yet.
@@ -275,6 +277,13 @@ TEST_F(ShellTest, RotationResizesOwnedDialogsBeforeTheirOwnersAndTellsEveryone) 
   ExpectRect(RectOf(bar), 0, 0, 320, 26);
 }
 
+TEST_F(ShellTest, TheShellSaysItIsReady) {
+  HANDLE ready = OpenEvent(EVENT_ALL_ACCESS, FALSE, u"SYSTEM/ShellAPIReady");
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(WaitForSingleObject(ready, 0), WAIT_OBJECT_0);
+  CloseHandle(ready);
+}
+
 // ---- navigation bar --------------------------------------------------------------------
 
 TEST_F(ShellTest, NavigationBarShowsTheForegroundTitleAndOkForDoneDialogs) {
@@ -474,6 +483,24 @@ TEST_F(ShellTest, TheInputPanelTypesIntoTheFocusedWindowWithoutTakingTheFocus) {
   EXPECT_EQ(typed, std::u16string(u"q1. \b"));
   EXPECT_EQ(GetFocus(), field);
   EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(ShellTest, TheInputPanelTypesIntoAnEditBox) {
+  if (!GetClassInfo(nullptr, WC_EDIT, nullptr)) GTEST_SKIP() << "no edit boxes in this build";
+  auto bytes = Template(u"Edit");
+  HWND d = ShellDialog(bytes, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN);
+  HWND edit = CreateWindowEx(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 150,
+                             22, d, HMENU(100), nullptr, nullptr);
+  SetFocus(edit);
+  SHSipPreference(d, SIP_UP);
+  // 'h', 'i', '.', '.', backspace.
+  for (POINT p : {POINT{130, 264}, POINT{160, 244}, POINT{210, 264}, POINT{210, 264}, POINT{220, 224}})
+    Push(TapStep(p.x, p.y));
+  platform::test::RunScript();
+  WCHAR text[32] = {};
+  GetWindowText(edit, text, 32);
+  EXPECT_EQ(std::u16string(text), u"hi.");
+  EXPECT_EQ(GetFocus(), edit);
 }
 
 TEST_F(ShellTest, LoweringWaitsForPendingMessagesAndARaiseCancelsIt) {
@@ -707,6 +734,44 @@ TEST_F(ShellTest, ASecondProcessFindsTheFirstByClassAndTitleAndBringsItForward) 
   EXPECT_EQ(EndInstance(child, false), 42) << "the other process saw its window raised";
   EXPECT_FALSE(IsWindow(found)) << "gone with its process";
   EXPECT_FALSE(SetForegroundWindow(found));
+}
+
+// Asks this process's own listener, from another thread, and returns the reply ("" when
+// the connection was closed without one).
+std::string AskOwnListener(const std::string& request) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string dir = (runtime && runtime[0] == '/') ? std::string(runtime) + "/tarvo-wendaro"
+                                                         : "/tmp/tarvo-wendaro-" + std::to_string(getuid());
+  std::string path;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().find("-" + std::to_string(getpid()) + ".sock") != std::string::npos)
+      path = entry.path().string();
+  std::string reply;
+  std::thread client([&] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        char buffer[64];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) reply.assign(buffer, size_t(n));
+      }
+    }
+    close(fd);
+  });
+  client.join();
+  return reply;
+}
+
+TEST_F(ShellTest, TheListenerAnswersMalformedRequestsAndKeepsServing) {
+  EXPECT_EQ(AskOwnListener("hello\n"), "bad\n");
+  EXPECT_EQ(AskOwnListener("find 00zz -\n"), "bad\n");
+  EXPECT_EQ(AskOwnListener("find 004\n"), "bad\n");
+  EXPECT_EQ(AskOwnListener("raise notanumber\n"), "bad\n");
+  EXPECT_EQ(AskOwnListener(std::string(5000, 'a') + "\n"), "") << "an overlong request is cut off";
+  EXPECT_EQ(AskOwnListener("what\n"), "bad\n") << "and the listener still serves";
 }
 
 TEST_F(ShellTest, ProcessesOnAnotherDeviceRootAreNotSeenAndStaleSocketsGo) {
