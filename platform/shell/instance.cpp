@@ -58,8 +58,14 @@ std::mutex remotesLock;
 std::vector<Remote> remotes;   // index i is handle kRemoteBase + 4 i
 
 std::string RootHash() {
+  // The same directory however it was named ("data", "./data/", a link to it).
+  std::string root = device::Root();
+  if (char* real = realpath(root.c_str(), nullptr)) {
+    root = real;
+    std::free(real);
+  }
   uint64_t h = 1469598103934665603ull;  // FNV-1a over the device root's path
-  for (unsigned char c : device::Root()) {
+  for (unsigned char c : root) {
     h ^= c;
     h *= 1099511628211ull;
   }
