@@ -11,12 +11,6 @@
 #include "platform/shell/internal.h"
 #include "platform/window/resources.h"
 
-// The menus may not be in this build yet; the bar then has no popups to open.
-HMENU LoadMenu(HINSTANCE module, const WCHAR* name) __attribute__((weak));
-HMENU GetSubMenu(HMENU menu, int position) __attribute__((weak));
-BOOL DestroyMenu(HMENU menu) __attribute__((weak));
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void* params) __attribute__((weak));
-
 namespace platform::shell {
 namespace {
 
@@ -147,7 +141,7 @@ void Paint(Bar* b) {
 
 HMENU PopupOf(Bar* b, const Button& button) {
   if (button.replaced) return button.replaced;
-  return b->menu && GetSubMenu ? GetSubMenu(b->menu, button.popupIndex) : nullptr;
+  return b->menu ? GetSubMenu(b->menu, button.popupIndex) : nullptr;
 }
 
 int ButtonAt(Bar* b, int x, int y) {
@@ -180,7 +174,7 @@ void Activate(HWND window, int index) {
     return;
   }
   HMENU popup = PopupOf(b, button);
-  if (!popup || !TrackPopupMenuEx) return;
+  if (!popup) return;
   b->pressed = index;
   Redraw(b);
   RECT screen{};
@@ -243,7 +237,7 @@ LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: {
       auto it = bars.find(window);
       if (it != bars.end()) {
-        if (it->second->menu && DestroyMenu) DestroyMenu(it->second->menu);
+        if (it->second->menu) DestroyMenu(it->second->menu);
         bars.erase(it);
       }
       if (window == emptyBar) emptyBar = nullptr;
@@ -361,7 +355,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     bool anyDropDown = false;
     for (const resources::MenuBarButton& r : resource->buttons) anyDropDown |= r.dropDown;
     if (anyDropDown) {
-      b->menu = LoadMenu ? LoadMenu(info->hInstRes, MAKEINTRESOURCE(resource->menuId)) : nullptr;
+      b->menu = LoadMenu(info->hInstRes, MAKEINTRESOURCE(resource->menuId));
       if (!b->menu) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return FALSE;
@@ -384,7 +378,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   HMENU menu = b->menu;
   HWND window = CreateBarWindow(info->hwndParent, info->hInstRes, std::move(b));
   if (!window) {
-    if (menu && DestroyMenu) DestroyMenu(menu);
+    if (menu) DestroyMenu(menu);
     return FALSE;
   }
   info->hwndMB = window;

@@ -28,11 +28,7 @@
 #include "platform/system/threads.h"
 #include "platform/window/internal.h"
 
-// The menus may not be in this build yet.
-HMENU GetSubMenu(HMENU menu, int position) __attribute__((weak));
-BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) __attribute__((weak));
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) __attribute__((weak));
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void* params) __attribute__((weak));
+// Message boxes may not be in this build yet.
 int MessageBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) __attribute__((weak));
 
 extern char** environ;
@@ -366,7 +362,7 @@ class MenuBarTest : public ShellTest {
 TEST_F(MenuBarTest, TheBarSitsAtTheBottomWhileItsOwnerIsInFrontAndDiesWithIt) {
   auto bytes = Template(u"Main");
   HWND main = ShellDialog(bytes, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN);
-  HWND bar = Bar(main, GetSubMenu ? 106 : 107);
+  HWND bar = Bar(main, 106);
   ASSERT_TRUE(bar);
   platform::test::Pump();
   ExpectRect(RectOf(bar), 0, 294, 240, 320);
@@ -414,7 +410,6 @@ TEST_F(MenuBarTest, PlainButtonsSendTheirCommandAndButtonsWithoutCaptionAreLeftO
 }
 
 TEST_F(MenuBarTest, DropDownButtonsOpenTheirPopupAndTheChosenCommandReachesTheOwner) {
-  if (!GetSubMenu || !TrackPopupMenuEx) GTEST_SKIP() << "no menus in this build";
   auto bytes = Template(u"Main");
   HWND main = ShellDialog(bytes, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN);
   HWND bar = Bar(main, 106);
@@ -562,7 +557,7 @@ TEST_F(MenuBarTest, TheBarsAndTheKeyboardScaleWithTheResolution) {
     const int bar = 26 * dpi / 96, height = 320 * dpi / 96;
     auto bytes = Template(u"Tarvo Wendaro");
     HWND main = ShellDialog(bytes, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN);
-    ASSERT_TRUE(Bar(main, GetSubMenu ? 106 : 107));
+    ASSERT_TRUE(Bar(main, 106));
     SHSipPreference(main, SIP_UP);
     platform::test::Pump();
     Shot(dpi == 96 ? "shell_look_96.png" : "shell_look_192.png");
