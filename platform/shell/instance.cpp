@@ -256,6 +256,7 @@ int Connect(const std::string& path) {
   if (!FillAddress(path, &address)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  SetTimeouts(fd);  // before connecting: a peer with a full backlog would hold us up
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     if (errno == ECONNREFUSED) unlink(path.c_str());
     close(fd);
@@ -265,7 +266,6 @@ int Connect(const std::string& path) {
     close(fd);
     return -1;
   }
-  SetTimeouts(fd);
   return fd;
 }
 
