@@ -167,9 +167,10 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
                                        : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED
                                                                       : SE_ERR_NOASSOC));
   if (!(info->fMask & SEE_MASK_FLAG_NO_UI) && MessageBox) {
-    std::u16string text = u"Cannot find '";
-    text += info->lpFile ? info->lpFile : u"";
-    text += u"' (or one of its components). Make sure the path and file name are correct.";
+    const std::u16string file = info->lpFile ? info->lpFile : u"";
+    const std::u16string text = error == ERROR_FILE_NOT_FOUND ? u"'" + file + u"' was not found."
+                                : error == ERROR_ACCESS_DENIED ? u"'" + file + u"' may not be opened."
+                                                               : u"Nothing here opens '" + file + u"'.";
     MessageBox(info->hwnd, text.c_str(), u"Error", MB_OK | MB_ICONERROR);
   }
   SetLastError(error);
