@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,16 @@ TEST_F(WindowTest, TapsReachTheWindowUnderThePointInClientCoordinates) {
   EXPECT_TRUE(Only("t:down").empty());
 }
 
+// Re-queues itself until `done` holds, giving other threads real time between steps.
+void PollUntil(std::function<bool()> done) {
+  Push(CallStep([done] {
+    if (!done()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      PollUntil(done);
+    }
+  }));
+}
+
 LRESULT AnswerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_USER) return LRESULT(wp * 2);
   return DefWindowProc(w, m, wp, lp);
@@ -191,19 +202,9 @@ TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheInterfaceThread) {
   RegisterClass(&wc);
   HWND w = CreateWindow(u"Answer", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   std::atomic<LRESULT> answer{0};
-  std::thread worker;
-  Push(CallStep([&] {
-    worker = std::thread([&] {
-      answer = SendMessage(w, WM_USER, 21, 0);
-      PostMessage(w, WM_NULL, 0, 0);
-    });
-  }));
-  // Waiting steps keep the loop alive until the worker's answer came back.
-  for (int i = 0; i < 200 && answer == 0; ++i) {
-    Push(WaitStep(10));
-    platform::test::RunScript();
-    if (answer == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  std::thread worker([&] { answer = SendMessage(w, WM_USER, 21, 0); });
+  PollUntil([&] { return answer != 0; });
+  platform::test::RunScript();
   worker.join();
   EXPECT_EQ(answer, 42);
   UnregisterClass(u"Answer", nullptr);
@@ -223,24 +224,14 @@ TEST_F(WindowTest, ModalDialogReturnsItsResultAndServesOtherThreads) {
   std::vector<uint8_t> bytes = platform::layout::BuildTemplate(layout);
   std::atomic<int> sentDuringModal{0};
   std::thread worker;
-  HWND dialogSeen = nullptr;
   Push(CallStep([&] {
-    dialogSeen = GetActiveWindow();
-    worker = std::thread([&, d = dialogSeen] {
-      SendMessage(d, WM_COMMAND, MAKEWPARAM(42, 0), 0);
+    HWND dialog = GetActiveWindow();
+    worker = std::thread([&, dialog] {
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(42, 0), 0);
       sentDuringModal = 1;
     });
-    // The virtual waits below pass at once: hold on until the send is queued, or the
-    // script could run out first and the worker would wait for a loop that has ended.
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> hold(platform::win::S().queueLock);
-        if (!platform::win::S().sent.empty()) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
   }));
-  for (int i = 0; i < 100; ++i) Push(WaitStep(10));
+  PollUntil([&] { return sentDuringModal == 1; });
   INT_PTR result = DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
                                           nullptr, EndOnCommandProc, 0);
   worker.join();
