@@ -51,6 +51,13 @@ struct Service {
   std::atomic<bool> stopping{false};
   std::atomic<bool> handing{false};  // the listener waits for the interface thread
   std::atomic<bool> finished{false};
+
+  // A process that ends without stopping the platform leaves no running thread behind to
+  // abort its exit, and no socket.
+  ~Service() {
+    if (thread.joinable()) thread.detach();
+    if (listener >= 0) unlink(path.c_str());
+  }
 };
 
 Service service;
