@@ -158,12 +158,10 @@ void HighlightRow(HWND combo, int row) {
   State* s = StateOf(combo);
   if (!s) return;
   s->highlight = row;
-  if (s->list && row >= 0) {
-    if (row < s->top) s->top = row;
-    else if (row >= s->top + s->rows) s->top = row - s->rows + 1;
-    ScrollTo(s->list, s, s->top);
-  }
-  if (s->list) InvalidateRect(s->list, nullptr, FALSE);
+  if (!s->list) return;
+  if (row >= 0 && row < s->top) s->top = row;
+  else if (row >= s->top + s->rows) s->top = row - s->rows + 1;
+  ScrollTo(s->list, s, s->top);  // also fits the scroll bar to a changed number of items
 }
 
 void OpenList(HWND combo) {

@@ -51,7 +51,7 @@ int SortedPosition(const State& s, const std::u16string& text) {
 
 void Repaint(HWND combo, State* s) {
   InvalidateRect(combo, nullptr, FALSE);
-  if (s->dropped && s->list) InvalidateRect(s->list, nullptr, FALSE);
+  if (s->dropped) HighlightRow(combo, std::min(s->highlight, int(s->items.size()) - 1));
 }
 
 int Insert(HWND combo, State* s, int at, const WCHAR* text) {
