@@ -62,7 +62,19 @@ HWND CreatePage(int pageId, HWND owner) {
                            owner, row.proc, row.portrait);
 }
 
+// A run of the main dialog starts with no pages: those of an earlier run went with it.
+void ForgetPages() {
+  for (HWND& page : pages) page = nullptr;
+  currentPage = nullptr;
+  currentPageId = 0;
+  packingListDialog = nullptr;
+  tabs = nullptr;
+  menuBar = nullptr;
+  servicesMenu = nullptr;
+}
+
 void InitMainDialog(HWND dialog) {
+  ForgetPages();
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
   SHInitDialog(&init);
   tabs = GetDlgItem(dialog, IDC_TABS);
@@ -83,10 +95,12 @@ void InitMainDialog(HWND dialog) {
   packingListShown = false;
 }
 
-void ShowPackingListDialog(bool show) {
+// `behind`: shown without coming forward, under whatever window is in front.
+void ShowPackingListDialog(bool show, bool behind) {
   if (!IsWindow(packingListDialog)) return;
-  if (show) SetWindowPos(packingListDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  else ShowWindow(packingListDialog, SW_HIDE);
+  if (!show) ShowWindow(packingListDialog, SW_HIDE);
+  else if (behind) ShowWindow(packingListDialog, SW_SHOWNA);
+  else SetWindowPos(packingListDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 void Resize(HWND dialog) {
@@ -96,10 +110,13 @@ void Resize(HWND dialog) {
   GetClientRect(tabs, &pageArea);
   if (!currentPage) return;
   MoveWindow(currentPage, pageArea.left, pageArea.top + 25, pageArea.right, pageArea.bottom - 18, TRUE);
+  // A box the main dialog runs (About, a message) may be open while the screen turns: the
+  // page then comes back behind it, so that the box stays in front and keeps the input.
+  const bool boxOpen = !IsWindowEnabled(dialog);
   for (HWND page : pages)
     if (page) ShowWindow(page, SW_HIDE);
-  ShowWindow(currentPage, SW_SHOW);
-  ShowPackingListDialog(packingListShown);
+  ShowWindow(currentPage, boxOpen ? SW_SHOWNA : SW_SHOW);
+  ShowPackingListDialog(packingListShown, boxOpen);
   TabCtrl_SetCurSel(tabs, currentPageId);
 }
 
@@ -161,7 +178,7 @@ void ShowPage(int pageId, bool byTab) {
   currentPage = page;
   currentPageId = pageId;
   packingListShown = pageId == kPackingListPage;
-  if (packingListShown) ShowPackingListDialog(true);
+  if (packingListShown) ShowPackingListDialog(true, false);
 }
 
 void SetPackingListDialog(HWND listDialog) { packingListDialog = listDialog; }

@@ -28,6 +28,6 @@ void RegisterPageLayouts(HINSTANCE module) {
     const PageRow& row = pageTable[page];
     if (row.proc != PlaceholderPageProc) continue;
     const int ids[3] = {row.portrait, row.landscape, row.square};
-    RegisterPlaceholderLayouts(module, ids, sizes[page]);
+    RegisterPlaceholderLayouts(module, ids, sizes[page], row.tabLabel);
   }
 }
