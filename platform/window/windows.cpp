@@ -312,6 +312,7 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL IsWindow(HWND window) {
   Window* w = FromHandle(window);
+  if (!w && IsRemoteWindow(window)) return TRUE;
   return w && !w->destroying;
 }
 
@@ -440,6 +441,20 @@ BOOL IsChild(HWND parent, HWND window) {
 }
 
 HWND GetDesktopWindow() { return S().desktop ? S().desktop->handle : nullptr; }
+
+HWND FindWindow(const WCHAR* className, const WCHAR* windowName) {
+  // Class and title compare without regard to case; nullptr matches any. Hidden windows
+  // count: a program's hidden main window is how its second start finds it.
+  const std::u16string wantClass = className ? ClassKey(className) : u"";
+  const std::u16string wantTitle = windowName ? Lower(windowName) : u"";
+  for (Window* t : S().topLevels) {
+    if (t->destroying) continue;
+    if (className && ClassKey(t->className.c_str()) != wantClass) continue;
+    if (windowName && Lower(t->text.c_str()) != wantTitle) continue;
+    return t->handle;
+  }
+  return FindRemoteWindow(className, windowName);
+}
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   std::vector<HWND> handles;

@@ -107,6 +107,7 @@ class Sdl : public Backend {
   }
 
   void SetBusy(bool busy) override { SDL_SetCursor(busy ? busyCursor_ : arrowCursor_); }
+  void BringToFront() override { SDL_RaiseWindow(window_); }
 
  private:
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
