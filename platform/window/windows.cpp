@@ -241,10 +241,11 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  auto owned = std::make_unique<Window>();
-  Window* w = owned.get();
+  auto record = std::make_unique<Window>();
+  Window* w = record.get();
   w->handle = HWND(s.nextHandle);
   s.nextHandle += 4;
+  s.windows[ULONG_PTR(w->handle)] = std::move(record);
   w->className = cls->second.name;
   w->proc = cls->second.info.lpfnWndProc;
   w->classStyle = cls->second.info.style;
@@ -266,10 +267,8 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     parentWindow->children.push_back(w);  // new children go to the bottom of the z-order
   } else {
     w->owner = parentWindow ? TopLevelOf(parentWindow) : nullptr;
-    s.windows[ULONG_PTR(w->handle)] = std::move(owned);
     InsertTopLevel(w);
   }
-  if (owned) s.windows[ULONG_PTR(w->handle)] = std::move(owned);
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
                   className, exStyle};
