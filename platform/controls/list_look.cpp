@@ -6,7 +6,7 @@
 
 #include "platform/window/internal.h"
 
-namespace platform::controls::look {
+namespace platform::controls::listlook {
 
 int Scale(int pixels96) { return pixels96 * platform::win::S().dpi / 96; }
 
@@ -256,4 +256,4 @@ void ScrollBar::Draw(HDC dc) const {
   }
 }
 
-}  // namespace platform::controls::look
+}  // namespace platform::controls::listlook

@@ -10,7 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
 
-namespace platform::controls::look {
+namespace platform::controls::listlook {
 
 // ---- colours -----------------------------------------------------------------------------
 constexpr COLORREF kText = RGB(0, 0, 0);
@@ -126,4 +126,4 @@ class ScrollBar {
 // Width of a vertical bar (height of a horizontal one).
 int ScrollBarSize();
 
-}  // namespace platform::controls::look
+}  // namespace platform::controls::listlook

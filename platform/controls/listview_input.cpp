@@ -32,12 +32,12 @@ bool ChangeOne(HWND lv, int row, UINT state, UINT mask) {
   nm.uOldState = old;
   nm.uNewState = next;
   nm.lParam = r.param;
-  if (look::NotifyParent(lv, LVN_ITEMCHANGING, &nm.hdr)) return StateOf(lv) != nullptr;  // refused
+  if (listlook::NotifyParent(lv, LVN_ITEMCHANGING, &nm.hdr)) return StateOf(lv) != nullptr;  // refused
   if (!(s = StateOf(lv))) return false;
   if (!Valid(*s, row)) return true;
   s->rows[size_t(row)].state = next;
   InvalidateRect(lv, nullptr, FALSE);
-  look::NotifyParent(lv, LVN_ITEMCHANGED, &nm.hdr);
+  listlook::NotifyParent(lv, LVN_ITEMCHANGED, &nm.hdr);
   return StateOf(lv) != nullptr;
 }
 
@@ -120,7 +120,7 @@ void OnPointerDown(HWND lv, State* s, POINT p) {
   nm.iItem = row;
   nm.iSubItem = sub;
   nm.ptAction = p;
-  look::NotifyParent(lv, NM_CLICK, &nm.hdr);
+  listlook::NotifyParent(lv, NM_CLICK, &nm.hdr);
 }
 
 void OnPointerMove(HWND lv, State* s, POINT p) {
@@ -172,7 +172,7 @@ void OnChar(HWND lv, State* s, WCHAR ch) {
   s->prefix.push_back(ch);
   s->lastTyped = now;
   for (size_t i = 0; i < s->rows.size(); ++i)
-    if (look::StartsWithFolded(TextOf(s->rows[i], 0), s->prefix)) {
+    if (listlook::StartsWithFolded(TextOf(s->rows[i], 0), s->prefix)) {
       SelectOnly(lv, int(i));
       return;
     }

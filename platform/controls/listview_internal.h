@@ -34,7 +34,7 @@ struct State {
   bool focused = false;
   int top = 0;                           // report view: first row shown
   int firstColumn = 0;                   // small-icon view: first column of entries shown
-  look::ScrollBar bar;                   // vertical in report view, horizontal in small-icon view
+  listlook::ScrollBar bar;                   // vertical in report view, horizontal in small-icon view
   bool scrolling = false;                // the pointer holds the scroll bar
   std::u16string prefix;                 // what type-to-find has gathered
   DWORD lastTyped = 0;                   // GetTickCount of the last letter

@@ -19,7 +19,7 @@ namespace {
 bool IsReport(DWORD style) { return (style & LVS_TYPEMASK) == LVS_REPORT; }
 
 int RowHeightFor(const State& s) {
-  return std::max(look::LineHeight(s.font) + look::Scale(4), look::CheckBoxSize() + look::Scale(4));
+  return std::max(listlook::LineHeight(s.font) + listlook::Scale(4), listlook::CheckBoxSize() + listlook::Scale(4));
 }
 
 int TotalColumnWidth(const State& s) {
@@ -29,15 +29,15 @@ int TotalColumnWidth(const State& s) {
 }
 
 // Where an entry's content starts in its cell: the check box, then the text.
-int BoxLeft(int cellLeft) { return cellLeft + look::Scale(2); }
+int BoxLeft(int cellLeft) { return cellLeft + listlook::Scale(2); }
 int TextLeft(const State& s, int cellLeft) {
-  return HasCheckBoxes(s) ? BoxLeft(cellLeft) + look::CheckBoxSize() + look::Scale(3) : cellLeft + look::Scale(4);
+  return HasCheckBoxes(s) ? BoxLeft(cellLeft) + listlook::CheckBoxSize() + listlook::Scale(3) : cellLeft + listlook::Scale(4);
 }
 
 void LayOutReport(HWND lv, State* s, Layout* l) {
   const DWORD style = StyleOf(lv);
   const int n = int(s->rows.size());
-  l->headerHeight = (style & LVS_NOCOLUMNHEADER) ? 0 : look::LineHeight(s->font) + look::Scale(5);
+  l->headerHeight = (style & LVS_NOCOLUMNHEADER) ? 0 : listlook::LineHeight(s->font) + listlook::Scale(5);
   l->body = l->client;
   l->body.top += l->headerHeight;
   l->perPage = std::max(1, int(l->body.bottom - l->body.top) / l->rowHeight);
@@ -46,7 +46,7 @@ void LayOutReport(HWND lv, State* s, Layout* l) {
   s->bar.page = l->perPage;
   s->bar.area = RECT{0, 0, 0, 0};
   if (s->bar.Needed() && !(style & LVS_NOSCROLL)) {
-    s->bar.area = RECT{l->client.right - look::ScrollBarSize(), l->client.top, l->client.right, l->client.bottom};
+    s->bar.area = RECT{l->client.right - listlook::ScrollBarSize(), l->client.top, l->client.right, l->client.bottom};
     l->body.right = s->bar.area.left;
   }
   s->top = std::clamp(s->top, 0, std::max(0, n - l->perPage));
@@ -56,8 +56,8 @@ void LayOutReport(HWND lv, State* s, Layout* l) {
 void LayOutSmallIcons(HWND lv, State* s, Layout* l) {
   const int n = int(s->rows.size());
   int widest = 0;
-  for (const Row& r : s->rows) widest = std::max(widest, look::TextWidth(s->font, TextOf(r, 0)));
-  l->entryWidth = std::max(look::Scale(40), TextLeft(*s, 0) + widest + look::Scale(8));
+  for (const Row& r : s->rows) widest = std::max(widest, listlook::TextWidth(s->font, TextOf(r, 0)));
+  l->entryWidth = std::max(listlook::Scale(40), TextLeft(*s, 0) + widest + listlook::Scale(8));
   const int width = l->client.right - l->client.left, height = l->client.bottom - l->client.top;
   l->body = l->client;
   l->visibleColumns = std::max(1, width / l->entryWidth);
@@ -66,7 +66,7 @@ void LayOutSmallIcons(HWND lv, State* s, Layout* l) {
   s->bar.vertical = false;
   s->bar.area = RECT{0, 0, 0, 0};
   if (l->columns > l->visibleColumns && !(StyleOf(lv) & LVS_NOSCROLL)) {
-    const int bar = look::ScrollBarSize();
+    const int bar = listlook::ScrollBarSize();
     l->perColumn = std::max(1, (height - bar) / l->rowHeight);
     l->columns = (n + l->perColumn - 1) / l->perColumn;
     l->body.bottom -= bar;
@@ -100,12 +100,12 @@ UINT TextFormat(int columnFormat) {
 // Draws the check box and text of an entry whose first cell is `cell`.
 void DrawEntryStart(HDC dc, const State& s, const Row& row, RECT cell, int format, COLORREF colour) {
   if (HasCheckBoxes(s)) {
-    const int box = look::CheckBoxSize();
+    const int box = listlook::CheckBoxSize();
     const bool checked = ((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2;
-    look::DrawCheckBox(dc, BoxLeft(cell.left), (cell.top + cell.bottom - box) / 2, checked);
+    listlook::DrawCheckBox(dc, BoxLeft(cell.left), (cell.top + cell.bottom - box) / 2, checked);
   }
-  RECT text{TextLeft(s, cell.left), cell.top, cell.right - look::Scale(2), cell.bottom};
-  look::Text(dc, s.font, TextOf(row, 0), text, TextFormat(format), colour);
+  RECT text{TextLeft(s, cell.left), cell.top, cell.right - listlook::Scale(2), cell.bottom};
+  listlook::Text(dc, s.font, TextOf(row, 0), text, TextFormat(format), colour);
 }
 
 struct Colours {
@@ -117,22 +117,22 @@ Colours ColoursFor(HWND lv, const State& s, const Row& row) {
   const bool enabled = IsWindowEnabled(lv);
   const bool selected = (row.state & LVIS_SELECTED) != 0;
   const bool shown = selected && (s.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
-  if (!shown) return {false, look::kWindow, enabled ? look::kText : look::kGrayText};
-  if (s.focused) return {true, look::kHighlight, look::kHighlightText};
-  return {true, look::kInactiveSelection, look::kText};
+  if (!shown) return {false, listlook::kWindow, enabled ? listlook::kText : listlook::kGrayText};
+  if (s.focused) return {true, listlook::kHighlight, listlook::kHighlightText};
+  return {true, listlook::kInactiveSelection, listlook::kText};
 }
 
 void PaintHeader(HDC dc, const State& s, const Layout& l) {
   const RECT strip{l.client.left, l.client.top, l.body.right, l.client.top + l.headerHeight};
-  look::Fill(dc, strip, look::kFace);
+  listlook::Fill(dc, strip, listlook::kFace);
   int x = l.body.left;
   for (const Column& c : s.columns) {
-    RECT cell{x + look::Scale(4), strip.top, x + c.width - look::Scale(3), strip.bottom};
-    look::Text(dc, s.font, c.title, cell, TextFormat(c.format), look::kText);
+    RECT cell{x + listlook::Scale(4), strip.top, x + c.width - listlook::Scale(3), strip.bottom};
+    listlook::Text(dc, s.font, c.title, cell, TextFormat(c.format), listlook::kText);
     x += c.width;
-    look::VLine(dc, x - 1, strip.top + look::Scale(2), strip.bottom - look::Scale(2), look::kSoftFrame);
+    listlook::VLine(dc, x - 1, strip.top + listlook::Scale(2), strip.bottom - listlook::Scale(2), listlook::kSoftFrame);
   }
-  look::HLine(dc, strip.left, strip.right, strip.bottom - 1, look::kSoftFrame);
+  listlook::HLine(dc, strip.left, strip.right, strip.bottom - 1, listlook::kSoftFrame);
 }
 
 void PaintReportRow(HWND lv, HDC dc, const State& s, const Layout& l, int index) {
@@ -140,18 +140,18 @@ void PaintReportRow(HWND lv, HDC dc, const State& s, const Layout& l, int index)
   const RECT bounds = RowCell(s, l, index);
   const Colours c = ColoursFor(lv, s, row);
   const bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) != 0;
-  if (c.marked) look::Fill(dc, fullRow ? bounds : ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
+  if (c.marked) listlook::Fill(dc, fullRow ? bounds : ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
   int x = bounds.left;
   for (size_t col = 0; col < s.columns.size(); ++col) {
     const Column& column = s.columns[col];
     RECT cell{x, bounds.top, x + column.width, bounds.bottom};
     // Without full-row selection only the item's own label carries the selection colours.
-    const COLORREF colour = (col == 0 || fullRow) ? c.text : (IsWindowEnabled(lv) ? look::kText : look::kGrayText);
+    const COLORREF colour = (col == 0 || fullRow) ? c.text : (IsWindowEnabled(lv) ? listlook::kText : listlook::kGrayText);
     if (col == 0) {
       DrawEntryStart(dc, s, row, cell, column.format, colour);
     } else {
-      RECT text{x + look::Scale(6), cell.top, cell.right - look::Scale(2), cell.bottom};
-      look::Text(dc, s.font, TextOf(row, column.subItem), text, TextFormat(column.format), colour);
+      RECT text{x + listlook::Scale(6), cell.top, cell.right - listlook::Scale(2), cell.bottom};
+      listlook::Text(dc, s.font, TextOf(row, column.subItem), text, TextFormat(column.format), colour);
     }
     x += column.width;
   }
@@ -161,7 +161,7 @@ void PaintReportRow(HWND lv, HDC dc, const State& s, const Layout& l, int index)
 void PaintEntry(HWND lv, HDC dc, const State& s, const Layout& l, int index) {
   const Row& row = s.rows[size_t(index)];
   const Colours c = ColoursFor(lv, s, row);
-  if (c.marked) look::Fill(dc, ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
+  if (c.marked) listlook::Fill(dc, ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
   DrawEntryStart(dc, s, row, EntryCell(s, l, index), LVCFMT_LEFT, c.text);
 }
 
@@ -179,14 +179,14 @@ Layout LayOut(HWND lv, State* s) {
 RECT ItemRect(HWND lv, const State& s, const Layout& l, int row, int part) {
   RECT cell = l.report ? RowCell(s, l, row) : EntryCell(s, l, row);
   const int firstWidth = l.report ? (s.columns.empty() ? cell.right - cell.left : s.columns[0].width) : l.entryWidth;
-  const int box = look::CheckBoxSize();
+  const int box = listlook::CheckBoxSize();
   const int textEnd = std::min<int>(cell.left + firstWidth,
-                                    TextLeft(s, cell.left) + look::TextWidth(s.font, TextOf(s.rows[size_t(row)], 0)) + look::Scale(4));
+                                    TextLeft(s, cell.left) + listlook::TextWidth(s.font, TextOf(s.rows[size_t(row)], 0)) + listlook::Scale(4));
   switch (part) {
     case LVIR_ICON:
       return HasCheckBoxes(s) ? RECT{BoxLeft(cell.left), cell.top, BoxLeft(cell.left) + box, cell.bottom}
                               : RECT{cell.left, cell.top, cell.left, cell.bottom};
-    case LVIR_LABEL: return RECT{TextLeft(s, cell.left) - look::Scale(2), cell.top, textEnd, cell.bottom};
+    case LVIR_LABEL: return RECT{TextLeft(s, cell.left) - listlook::Scale(2), cell.top, textEnd, cell.bottom};
     case LVIR_SELECTBOUNDS: return RECT{cell.left, cell.top, textEnd, cell.bottom};
     default: return l.report ? cell : RECT{cell.left, cell.top, textEnd, cell.bottom};
   }
@@ -210,7 +210,7 @@ int HitTest(HWND lv, const State& s, const Layout& l, POINT p, UINT* flags, int*
       const RECT whole = ItemRect(lv, s, l, candidate, LVIR_BOUNDS);
       const bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) != 0;
       // The check box answers taps a little beyond its drawn edge, as a finger needs.
-      if (HasCheckBoxes(s) && p.x >= icon.left - look::Scale(2) && p.x < icon.right + look::Scale(2)) f = LVHT_ONITEMSTATEICON;
+      if (HasCheckBoxes(s) && p.x >= icon.left - listlook::Scale(2) && p.x < icon.right + listlook::Scale(2)) f = LVHT_ONITEMSTATEICON;
       else if (p.x < label.right) f = LVHT_ONITEMLABEL;
       else if (fullRow && l.report && p.x < whole.right) f = LVHT_ONITEMLABEL;
       if (f != LVHT_NOWHERE) row = candidate;
@@ -232,7 +232,7 @@ void Paint(HWND lv, State* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(lv, &ps);
   const Layout l = LayOut(lv, s);
-  look::Fill(dc, l.client, look::kWindow);
+  listlook::Fill(dc, l.client, listlook::kWindow);
   if (l.headerHeight) PaintHeader(dc, *s, l);
   if (s->bar.Needed()) s->bar.Draw(dc);
   IntersectClipRect(dc, l.body.left, l.body.top, l.body.right, l.body.bottom);
