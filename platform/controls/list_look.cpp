@@ -83,6 +83,18 @@ void DrawArrow(HDC dc, const RECT& r, Arrow direction, COLORREF colour) {
   }
 }
 
+void FocusFrame(HDC dc, const RECT& r, COLORREF colour) {
+  if (RectEmpty(r)) return;
+  for (int x = r.left; x < r.right; x += 2) {
+    SetPixel(dc, x, r.top, colour);
+    SetPixel(dc, x, r.bottom - 1, colour);
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    SetPixel(dc, r.left, y, colour);
+    SetPixel(dc, r.right - 1, y, colour);
+  }
+}
+
 int CheckBoxSize() { return Scale(13); }
 
 void DrawCheckBox(HDC dc, int x, int y, bool checked) {

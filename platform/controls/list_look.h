@@ -47,6 +47,9 @@ enum class Arrow { Up, Down, Left, Right };
 // A small solid triangle centred in r.
 void DrawArrow(HDC dc, const RECT& r, Arrow direction, COLORREF colour);
 
+// A dotted outline one pixel inside r: where the keyboard focus is.
+void FocusFrame(HDC dc, const RECT& r, COLORREF colour);
+
 // A 13 × 13 (at 96 dpi) check box with its top-left corner at (x, y).
 void DrawCheckBox(HDC dc, int x, int y, bool checked);
 int CheckBoxSize();

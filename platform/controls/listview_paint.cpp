@@ -156,6 +156,8 @@ void PaintReportRow(HWND lv, HDC dc, const State& s, const Layout& l, int index)
     x += column.width;
   }
   if (s.columns.empty()) DrawEntryStart(dc, s, row, RECT{bounds.left, bounds.top, l.body.right, bounds.bottom}, 0, c.text);
+  if (s.focused && !c.marked && (row.state & LVIS_FOCUSED))  // a selected row shows itself
+    listlook::FocusFrame(dc, fullRow ? bounds : ItemRect(lv, s, l, index, LVIR_LABEL), listlook::kText);
 }
 
 void PaintEntry(HWND lv, HDC dc, const State& s, const Layout& l, int index) {
@@ -163,6 +165,8 @@ void PaintEntry(HWND lv, HDC dc, const State& s, const Layout& l, int index) {
   const Colours c = ColoursFor(lv, s, row);
   if (c.marked) listlook::Fill(dc, ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
   DrawEntryStart(dc, s, row, EntryCell(s, l, index), LVCFMT_LEFT, c.text);
+  if (s.focused && !c.marked && (row.state & LVIS_FOCUSED))  // a selected row shows itself
+    listlook::FocusFrame(dc, ItemRect(lv, s, l, index, LVIR_LABEL), listlook::kText);
 }
 
 }  // namespace

@@ -104,17 +104,6 @@ void SelectByUser(HWND tab, State* s, int index) {
   listlook::NotifyParent(tab, TCN_SELCHANGE, &nm);
 }
 
-void DrawDottedFrame(HDC dc, const RECT& r) {
-  for (int x = r.left; x < r.right; x += 2) {
-    SetPixel(dc, x, r.top, listlook::kText);
-    SetPixel(dc, x, r.bottom - 1, listlook::kText);
-  }
-  for (int y = r.top; y < r.bottom; y += 2) {
-    SetPixel(dc, r.left, y, listlook::kText);
-    SetPixel(dc, r.right - 1, y, listlook::kText);
-  }
-}
-
 // One tab: the selected one is white and joins the display area; the others are grey and
 // stand back by two pixels.
 void PaintTab(HDC dc, HWND tab, const State& s, const Row& r, int index, bool bottom) {
@@ -132,7 +121,7 @@ void PaintTab(HDC dc, HWND tab, const State& s, const Row& r, int index, bool bo
              IsWindowEnabled(tab) ? listlook::kText : listlook::kGrayText);
   if (selected && s.focused) {
     RECT focus{text.left, text.top + listlook::Scale(2), text.right, text.bottom - listlook::Scale(2)};
-    DrawDottedFrame(dc, focus);
+    listlook::FocusFrame(dc, focus, listlook::kText);
   }
 }
 
