@@ -219,10 +219,10 @@ ScrollBar::Part ScrollBar::HitTest(POINT p) const {
 
 bool ScrollBar::Press(POINT p) {
   const int was = pos;
-  const int step = std::max(1, page - 1);
+  const int step = std::max(1, page - line);
   switch (HitTest(p)) {
-    case LineBack: --pos; break;
-    case LineForward: ++pos; break;
+    case LineBack: pos -= line; break;
+    case LineForward: pos += line; break;
     case PageBack: pos -= step; break;
     case PageForward: pos += step; break;
     case Thumb: {

@@ -104,6 +104,7 @@ class ScrollBar {
   int total = 0;          // the whole extent
   int page = 0;           // the visible part
   int pos = 0;            // the first visible unit, 0 … total - page
+  int line = 1;           // what an arrow moves by
 
   int MaxPos() const { return total > page ? total - page : 0; }
   bool Needed() const { return total > page; }

@@ -134,7 +134,7 @@ LRESULT DeleteAll(HWND lv, State* s) {
   Notify(lv, LVN_DELETEALLITEMS, -1, nullptr);
   if (!(s = StateOf(lv))) return FALSE;
   s->rows.clear();
-  s->top = s->firstColumn = 0;
+  s->top = s->firstColumn = s->scrollX = 0;
   s->prefix.clear();
   LayOut(lv, s);
   Redraw(lv);
@@ -223,8 +223,12 @@ LRESULT SetExtendedStyle(HWND lv, State* s, DWORD mask, DWORD style) {
 
 LRESULT Scroll(HWND lv, State* s, int dx, int dy) {
   const Layout l = LayOut(lv, s);
-  if (l.report) ScrollBy(lv, s, dy / std::max(1, l.rowHeight));
-  else ScrollBy(lv, s, dx / std::max(1, l.entryWidth));
+  if (l.report) {
+    ScrollBy(lv, s, dy / std::max(1, l.rowHeight));
+    if (dx) ScrollSideways(lv, s, dx);
+  } else {
+    ScrollBy(lv, s, dx / std::max(1, l.entryWidth));
+  }
   return TRUE;
 }
 
@@ -311,7 +315,10 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnPointerDown(lv, s, p); return 0;
     case WM_MOUSEMOVE: OnPointerMove(lv, s, p); return 0;
     case WM_LBUTTONUP: OnPointerUp(lv, s, p); return 0;
-    case WM_CAPTURECHANGED: s->scrolling = false; s->bar.Release(); return 0;
+    case WM_CAPTURECHANGED:
+      if (s->held) s->held->Release();
+      s->held = nullptr;
+      return 0;
     case WM_KEYDOWN: OnKeyDown(lv, s, UINT(wParam)); return 0;
     case WM_CHAR: OnChar(lv, s, WCHAR(wParam)); return 0;
     case WM_SETFOCUS: OnFocus(lv, s, true); return 0;

@@ -96,17 +96,36 @@ void ScrollBy(HWND lv, State* s, int amount) {
   InvalidateRect(lv, nullptr, FALSE);
 }
 
+void ScrollSideways(HWND lv, State* s, int pixels) {
+  s->scrollX += pixels;
+  LayOut(lv, s);
+  InvalidateRect(lv, nullptr, FALSE);
+}
+
+namespace {
+
+// Follows a bar's new position: rows or entry columns for the main bar, pixels for the other.
+void Follow(HWND lv, State* s, listlook::ScrollBar* bar, int before) {
+  if (bar->pos == before) return;
+  if (bar == &s->hbar) ScrollSideways(lv, s, bar->pos - before);
+  else ScrollBy(lv, s, bar->pos - before);
+}
+
+}  // namespace
+
 void OnPointerDown(HWND lv, State* s, POINT p) {
   if (GetFocus() != lv) SetFocus(lv);
   if (!(s = StateOf(lv))) return;
   const Layout l = LayOut(lv, s);
-  if (s->bar.Needed() && RectContains(s->bar.area, p.x, p.y)) {
-    s->scrolling = true;
-    SetCapture(lv);
-    const int before = s->bar.pos;
-    if (s->bar.Press(p) && s->bar.pos != before) ScrollBy(lv, s, s->bar.pos - before);
-    return;
-  }
+  for (listlook::ScrollBar* bar : {&s->bar, &s->hbar})
+    if (bar->Needed() && RectContains(bar->area, p.x, p.y)) {
+      s->held = bar;
+      SetCapture(lv);
+      const int before = bar->pos;
+      bar->Press(p);
+      Follow(lv, s, bar, before);
+      return;
+    }
   UINT flags = 0;
   int sub = 0;
   const int row = HitTest(lv, *s, l, p, &flags, &sub);
@@ -124,15 +143,15 @@ void OnPointerDown(HWND lv, State* s, POINT p) {
 }
 
 void OnPointerMove(HWND lv, State* s, POINT p) {
-  if (!s->scrolling) return;
-  const int before = s->bar.pos;
-  if (s->bar.Drag(p)) ScrollBy(lv, s, s->bar.pos - before);
+  if (!s->held) return;
+  const int before = s->held->pos;
+  if (s->held->Drag(p)) Follow(lv, s, s->held, before);
 }
 
 void OnPointerUp(HWND lv, State* s, POINT) {
-  if (!s->scrolling) return;
-  s->scrolling = false;
-  s->bar.Release();
+  if (!s->held) return;
+  s->held->Release();
+  s->held = nullptr;
   if (GetCapture() == lv) ReleaseCapture();
 }
 

@@ -37,20 +37,36 @@ int TextLeft(const State& s, int cellLeft) {
 void LayOutReport(HWND lv, State* s, Layout* l) {
   const DWORD style = StyleOf(lv);
   const int n = int(s->rows.size());
+  const int bar = listlook::ScrollBarSize(), width = TotalColumnWidth(*s);
+  const bool may = !(style & LVS_NOSCROLL);
   l->headerHeight = (style & LVS_NOCOLUMNHEADER) ? 0 : listlook::LineHeight(s->font) + listlook::Scale(5);
+  const int clientWidth = l->client.right - l->client.left;
+  const int rowsHeight = l->client.bottom - l->client.top - l->headerHeight;
+  // Each bar takes room from the other's direction, so settle the two together.
+  bool vertical = false, horizontal = false;
+  for (int pass = 0; pass < 3; ++pass) {
+    vertical = may && n > std::max(1, (rowsHeight - (horizontal ? bar : 0)) / l->rowHeight);
+    horizontal = may && width > clientWidth - (vertical ? bar : 0);
+  }
   l->body = l->client;
   l->body.top += l->headerHeight;
+  if (vertical) l->body.right -= bar;
+  if (horizontal) l->body.bottom -= bar;
   l->perPage = std::max(1, int(l->body.bottom - l->body.top) / l->rowHeight);
   s->bar.vertical = true;
   s->bar.total = n;
   s->bar.page = l->perPage;
-  s->bar.area = RECT{0, 0, 0, 0};
-  if (s->bar.Needed() && !(style & LVS_NOSCROLL)) {
-    s->bar.area = RECT{l->client.right - listlook::ScrollBarSize(), l->client.top, l->client.right, l->client.bottom};
-    l->body.right = s->bar.area.left;
-  }
+  s->bar.area = vertical ? RECT{l->body.right, l->client.top, l->client.right, l->body.bottom} : RECT{0, 0, 0, 0};
   s->top = std::clamp(s->top, 0, std::max(0, n - l->perPage));
   s->bar.pos = s->top;
+  const int shown = l->body.right - l->body.left;
+  s->hbar.vertical = false;
+  s->hbar.total = width;
+  s->hbar.page = shown;
+  s->hbar.line = listlook::Scale(16);
+  s->hbar.area = horizontal ? RECT{l->client.left, l->body.bottom, l->body.right, l->client.bottom} : RECT{0, 0, 0, 0};
+  s->scrollX = horizontal ? std::clamp(s->scrollX, 0, std::max(0, width - shown)) : 0;
+  s->hbar.pos = s->scrollX;
 }
 
 void LayOutSmallIcons(HWND lv, State* s, Layout* l) {
@@ -65,6 +81,8 @@ void LayOutSmallIcons(HWND lv, State* s, Layout* l) {
   l->columns = (n + l->perColumn - 1) / l->perColumn;
   s->bar.vertical = false;
   s->bar.area = RECT{0, 0, 0, 0};
+  s->hbar.area = RECT{0, 0, 0, 0};
+  s->hbar.total = 0;
   if (l->columns > l->visibleColumns && !(StyleOf(lv) & LVS_NOSCROLL)) {
     const int bar = listlook::ScrollBarSize();
     l->perColumn = std::max(1, (height - bar) / l->rowHeight);
@@ -86,8 +104,8 @@ RECT EntryCell(const State& s, const Layout& l, int row) {
 }
 
 RECT RowCell(const State& s, const Layout& l, int row) {
-  const int y = l.body.top + (row - s.top) * l.rowHeight;
-  return RECT{l.body.left, y, l.body.left + TotalColumnWidth(s), y + l.rowHeight};
+  const int y = l.body.top + (row - s.top) * l.rowHeight, x = l.body.left - s.scrollX;
+  return RECT{x, y, x + TotalColumnWidth(s), y + l.rowHeight};
 }
 
 UINT TextFormat(int columnFormat) {
@@ -125,7 +143,7 @@ Colours ColoursFor(HWND lv, const State& s, const Row& row) {
 void PaintHeader(HDC dc, const State& s, const Layout& l) {
   const RECT strip{l.client.left, l.client.top, l.body.right, l.client.top + l.headerHeight};
   listlook::Fill(dc, strip, listlook::kFace);
-  int x = l.body.left;
+  int x = l.body.left - s.scrollX;
   for (const Column& c : s.columns) {
     RECT cell{x + listlook::Scale(4), strip.top, x + c.width - listlook::Scale(3), strip.bottom};
     listlook::Text(dc, s.font, c.title, cell, TextFormat(c.format), listlook::kText);
@@ -219,7 +237,7 @@ int HitTest(HWND lv, const State& s, const Layout& l, POINT p, UINT* flags, int*
       else if (fullRow && l.report && p.x < whole.right) f = LVHT_ONITEMLABEL;
       if (f != LVHT_NOWHERE) row = candidate;
       if (l.report) {
-        int x = l.body.left;
+        int x = l.body.left - s.scrollX;
         for (const Column& c : s.columns) {
           if (p.x >= x && p.x < x + c.width) sub = c.subItem;
           x += c.width;
@@ -239,6 +257,9 @@ void Paint(HWND lv, State* s) {
   listlook::Fill(dc, l.client, listlook::kWindow);
   if (l.headerHeight) PaintHeader(dc, *s, l);
   if (s->bar.Needed()) s->bar.Draw(dc);
+  if (s->hbar.Needed()) s->hbar.Draw(dc);
+  if (s->bar.Needed() && s->hbar.Needed())
+    listlook::Fill(dc, RECT{s->bar.area.left, s->hbar.area.top, l.client.right, l.client.bottom}, listlook::kFace);
   IntersectClipRect(dc, l.body.left, l.body.top, l.body.right, l.body.bottom);
   const int n = int(s->rows.size());
   if (l.report) {
