@@ -13,7 +13,7 @@ constexpr const WCHAR* kListClass = u"ComboLBox";
 HWND ComboOf(HWND list) { return HWND(GetWindowLong(list, listlook::kStateSlot)); }
 
 RECT ClientOf(HWND window) {
-  RECT r;
+  RECT r{0, 0, 0, 0};
   GetClientRect(window, &r);
   return r;
 }
@@ -135,7 +135,7 @@ int RowsFor(const State& s) {
 
 // The list's place in screen pixels: below the box, or above it when below is short.
 RECT ListRect(HWND combo, State* s) {
-  RECT box;
+  RECT box{0, 0, 0, 0};
   GetWindowRect(combo, &box);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   const int h = ItemHeight(*s);

@@ -19,7 +19,7 @@ int ArrowWidth() { return listlook::Scale(13); }
 // Resizes the box to its closed height, keeping its place.
 void FitClosedHeight(HWND combo, State* s) {
   s->closedHeight = ClosedHeight(*s);
-  RECT r;
+  RECT r{0, 0, 0, 0};
   GetWindowRect(combo, &r);
   if (r.bottom - r.top == s->closedHeight) return;
   s->resizing = true;
@@ -147,7 +147,7 @@ void OnChar(HWND combo, State* s, WCHAR ch) {
 void Paint(HWND combo, State* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(combo, &ps);
-  RECT r;
+  RECT r{0, 0, 0, 0};
   GetClientRect(combo, &r);
   const bool enabled = IsWindowEnabled(combo);
   const int arrow = ArrowWidth();

@@ -114,7 +114,7 @@ LRESULT PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      RECT c;
+      RECT c{0, 0, 0, 0};
       GetClientRect(window, &c);
       listlook::Fill(dc, c, listlook::kWindow);
       Level* l = LevelOf(window);
@@ -168,7 +168,7 @@ void OpenSubmenu(size_t level, HWND owner, bool selectFirst) {
   Menu* m = Find(l.menu);
   if (!m || l.highlight < 0 || !(m->items[size_t(l.highlight)].flags & MF_POPUP)) return;
   const HMENU sub = m->items[size_t(l.highlight)].popup;
-  RECT parent, item;
+  RECT parent{0, 0, 0, 0}, item;
   GetWindowRect(l.window, &parent);
   item = ItemRect(*m, l.highlight, parent.right - parent.left);
   POINT at{parent.right - listlook::Scale(2), parent.top + item.top};
@@ -203,7 +203,7 @@ void Activate(size_t level, HWND owner, bool byKey) {
 // The level and item at a screen point; false when it is on no menu.
 bool At(POINT screen, size_t* level, int* index) {
   for (size_t i = tracking->levels.size(); i-- > 0;) {
-    RECT r;
+    RECT r{0, 0, 0, 0};
     const Level& l = tracking->levels[i];
     GetWindowRect(l.window, &r);
     if (!RectContains(r, screen.x, screen.y)) continue;

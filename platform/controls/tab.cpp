@@ -39,7 +39,7 @@ struct Row {
 
 Row LayOut(HWND tab, const State& s) {
   Row r;
-  RECT c;
+  RECT c{0, 0, 0, 0};
   GetClientRect(tab, &c);
   const int h = RowHeight(s);
   r.strip = AtBottom(tab) ? RECT{c.left, c.bottom - h, c.right, c.bottom} : RECT{c.left, c.top, c.right, c.top + h};
@@ -128,7 +128,7 @@ void PaintTab(HDC dc, HWND tab, const State& s, const Row& r, int index, bool bo
 void Paint(HWND tab, State* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(tab, &ps);
-  RECT c;
+  RECT c{0, 0, 0, 0};
   GetClientRect(tab, &c);
   listlook::Fill(dc, c, listlook::kWindow);
   const Row r = LayOut(tab, *s);
