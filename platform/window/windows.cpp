@@ -122,7 +122,10 @@ void ShowOrHide(Window* w, bool show, bool activate) {
     if (was) InvalidateScreenArea(area);
     State& s = S();
     if (s.focus && (s.focus == w || IsChild(w->handle, s.focus->handle))) {
+      // The focus leaves with the window, and the window it leaves hears of it.
+      Window* lost = s.focus;
       s.focus = nullptr;
+      Send(lost, WM_KILLFOCUS, 0, 0);
     }
     if (IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
   }

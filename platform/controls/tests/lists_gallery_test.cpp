@@ -59,6 +59,20 @@ TEST_P(Gallery, EveryControlScalesWithTheResolution) {
   SendMessage(tab, TCM_GETITEMRECT, 0, LPARAM(&r));
   EXPECT_NEAR(r.bottom - r.top, Px(19), Px(3));
   Shot("gallery-" + std::to_string(GetParam()));
+
+  // Painting everything again and again leaves no drawing object behind.
+  platform::test::Pump();
+  const platform::gdi::LiveObjects before = platform::gdi::CountLiveObjects();
+  for (int i = 0; i < 20; ++i) {
+    InvalidateRect(nullptr, nullptr, TRUE);
+    platform::test::Pump();
+  }
+  const platform::gdi::LiveObjects after = platform::gdi::CountLiveObjects();
+  EXPECT_EQ(after.dcs, before.dcs);
+  EXPECT_EQ(after.pens, before.pens);
+  EXPECT_EQ(after.brushes, before.brushes);
+  EXPECT_EQ(after.fonts, before.fonts);
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, Gallery, ::testing::Values(96, 192));
