@@ -8,7 +8,9 @@
 
 namespace platform::controls::listlook {
 
-// Scale, FontOr, Fill and Frame are the shared ones of look.cpp.
+int Scale(int pixels96) { return pixels96 * platform::win::S().dpi / 96; }
+
+HFONT FontOr(HFONT font) { return font ? font : HFONT(GetStockObject(SYSTEM_FONT)); }
 
 namespace {
 
@@ -40,7 +42,19 @@ int TextWidth(HFONT font, const std::u16string& text) {
   return int(size.cx);
 }
 
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+  if (RectEmpty(r)) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
 
+void Frame(HDC dc, const RECT& r, COLORREF colour) {
+  if (RectEmpty(r)) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  FrameRect(dc, &r, brush);
+  DeleteObject(brush);
+}
 
 void HLine(HDC dc, int x0, int x1, int y, COLORREF colour) { Fill(dc, RECT{x0, y, x1, y + 1}, colour); }
 void VLine(HDC dc, int x, int y0, int y1, COLORREF colour) { Fill(dc, RECT{x, y0, x + 1, y1}, colour); }
