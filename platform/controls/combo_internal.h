@@ -31,7 +31,7 @@ struct State {
   int rows = 1;                    // rows the list shows at once
   bool pressed = false;            // the pointer went down inside the list since it opened
   bool scrolling = false;          // the pointer went down on the list's scroll bar
-  look::ScrollBar bar;             // used when the items do not all fit
+  listlook::ScrollBar bar;             // used when the items do not all fit
 };
 
 State* StateOf(HWND combo);

@@ -10,10 +10,10 @@ namespace {
 
 constexpr const WCHAR* kListClass = u"ComboLBox";
 
-HWND ComboOf(HWND list) { return HWND(GetWindowLong(list, look::kStateSlot)); }
+HWND ComboOf(HWND list) { return HWND(GetWindowLong(list, listlook::kStateSlot)); }
 
 RECT ClientOf(HWND window) {
-  RECT r;
+  RECT r{0, 0, 0, 0};
   GetClientRect(window, &r);
   return r;
 }
@@ -25,7 +25,7 @@ void SyncBar(HWND list, State* s) {
   s->bar.total = int(s->items.size());
   s->bar.page = s->rows;
   s->bar.pos = s->top;
-  s->bar.area = s->bar.Needed() ? RECT{c.right - look::ScrollBarSize(), c.top, c.right, c.bottom} : RECT{0, 0, 0, 0};
+  s->bar.area = s->bar.Needed() ? RECT{c.right - listlook::ScrollBarSize(), c.top, c.right, c.bottom} : RECT{0, 0, 0, 0};
 }
 
 void ScrollTo(HWND list, State* s, int top) {
@@ -46,16 +46,16 @@ void Paint(HWND list, State* s) {
   const RECT c = ClientOf(list);
   const int h = ItemHeight(*s);
   const int right = s->bar.Needed() ? s->bar.area.left : c.right;
-  look::Fill(dc, RECT{c.left, c.top, right, c.bottom}, look::kWindow);
+  listlook::Fill(dc, RECT{c.left, c.top, right, c.bottom}, listlook::kWindow);
   for (int row = s->top, y = 0; row < int(s->items.size()) && y < c.bottom; ++row, y += h) {
     RECT line{c.left, y, right, y + h};
-    COLORREF colour = look::kText;
+    COLORREF colour = listlook::kText;
     if (row == s->highlight) {
-      look::Fill(dc, line, look::kHighlight);
-      colour = look::kHighlightText;
+      listlook::Fill(dc, line, listlook::kHighlight);
+      colour = listlook::kHighlightText;
     }
-    line.left += look::Scale(3);
-    look::Text(dc, s->font, s->items[size_t(row)].text, line,
+    line.left += listlook::Scale(3);
+    listlook::Text(dc, s->font, s->items[size_t(row)].text, line,
                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, colour);
   }
   if (s->bar.Needed()) s->bar.Draw(dc);
@@ -135,7 +135,7 @@ int RowsFor(const State& s) {
 
 // The list's place in screen pixels: below the box, or above it when below is short.
 RECT ListRect(HWND combo, State* s) {
-  RECT box;
+  RECT box{0, 0, 0, 0};
   GetWindowRect(combo, &box);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   const int h = ItemHeight(*s);
@@ -167,7 +167,7 @@ void HighlightRow(HWND combo, int row) {
 void OpenList(HWND combo) {
   State* s = StateOf(combo);
   if (!s || s->dropped) return;
-  look::NotifyCommand(combo, CBN_DROPDOWN);
+  listlook::NotifyCommand(combo, CBN_DROPDOWN);
   if (!(s = StateOf(combo)) || s->dropped || !IsWindowVisible(combo)) return;
   platform::win::Window* w = platform::win::FromHandle(combo);
   HWND top = platform::win::TopLevelOf(w)->handle;
@@ -175,7 +175,7 @@ void OpenList(HWND combo) {
     s->list = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, u"", WS_POPUP | WS_BORDER, 0, 0, 1, 1,
                              top, nullptr, nullptr, nullptr);
     if (!s->list) return;
-    SetWindowLong(s->list, look::kStateSlot, LONG_PTR(combo));
+    SetWindowLong(s->list, listlook::kStateSlot, LONG_PTR(combo));
   }
   const RECT r = ListRect(combo, s);
   s->dropped = true;
@@ -201,20 +201,20 @@ void CloseList(HWND combo, bool choose) {
   if (choose && chosen >= 0 && chosen < int(s->items.size()) && chosen != s->selection) {
     s->selection = chosen;
     InvalidateRect(combo, nullptr, FALSE);
-    look::NotifyCommand(combo, CBN_SELCHANGE);
+    listlook::NotifyCommand(combo, CBN_SELCHANGE);
     if (!IsWindow(combo)) return;
   }
-  look::NotifyCommand(combo, choose ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  listlook::NotifyCommand(combo, choose ? CBN_SELENDOK : CBN_SELENDCANCEL);
   if (!IsWindow(combo)) return;
   if (list && IsWindow(list)) ShowWindow(list, SW_HIDE);
   InvalidateRect(combo, nullptr, FALSE);
-  look::NotifyCommand(combo, CBN_CLOSEUP);
+  listlook::NotifyCommand(combo, CBN_CLOSEUP);
 }
 
 void RegisterListClass() {
   WNDCLASS wc{};
   wc.lpfnWndProc = ListProc;
-  wc.cbWndExtra = look::kExtraBytes;
+  wc.cbWndExtra = listlook::kExtraBytes;
   wc.lpszClassName = kListClass;
   RegisterClass(&wc);
 }

@@ -7,19 +7,19 @@
 
 namespace platform::controls::combo {
 
-State* StateOf(HWND combo) { return look::StateOf<State>(combo); }
+State* StateOf(HWND combo) { return listlook::StateOf<State>(combo); }
 
-int ItemHeight(const State& s) { return look::LineHeight(s.font) + look::Scale(3); }
+int ItemHeight(const State& s) { return listlook::LineHeight(s.font) + listlook::Scale(3); }
 
 namespace {
 
-int ClosedHeight(const State& s) { return look::LineHeight(s.font) + look::Scale(7); }
-int ArrowWidth() { return look::Scale(13); }
+int ClosedHeight(const State& s) { return listlook::LineHeight(s.font) + listlook::Scale(7); }
+int ArrowWidth() { return listlook::Scale(13); }
 
 // Resizes the box to its closed height, keeping its place.
 void FitClosedHeight(HWND combo, State* s) {
   s->closedHeight = ClosedHeight(*s);
-  RECT r;
+  RECT r{0, 0, 0, 0};
   GetWindowRect(combo, &r);
   if (r.bottom - r.top == s->closedHeight) return;
   s->resizing = true;
@@ -36,7 +36,7 @@ int Find(const State& s, int start, const std::u16string& text, bool exact) {
   for (int k = 0; k < n; ++k) {
     const int i = (first + k) % n;
     const std::u16string& item = s.items[size_t(i)].text;
-    if (exact ? look::CompareFolded(item, text) == 0 : look::StartsWithFolded(item, text)) return i;
+    if (exact ? listlook::CompareFolded(item, text) == 0 : listlook::StartsWithFolded(item, text)) return i;
   }
   return CB_ERR;
 }
@@ -44,7 +44,7 @@ int Find(const State& s, int start, const std::u16string& text, bool exact) {
 // Where CB_ADDSTRING puts `text`: after every item that does not sort after it.
 int SortedPosition(const State& s, const std::u16string& text) {
   auto at = std::upper_bound(s.items.begin(), s.items.end(), text, [](const std::u16string& t, const Item& item) {
-    return look::CompareFolded(t, item.text) < 0;
+    return listlook::CompareFolded(t, item.text) < 0;
   });
   return int(at - s.items.begin());
 }
@@ -55,7 +55,7 @@ void Repaint(HWND combo, State* s) {
 }
 
 int Insert(HWND combo, State* s, int at, const WCHAR* text) {
-  s->items.insert(s->items.begin() + at, Item{look::FromPointer(text), 0});
+  s->items.insert(s->items.begin() + at, Item{listlook::FromPointer(text), 0});
   if (s->selection >= at) ++s->selection;
   if (s->dropped && s->highlight >= at) ++s->highlight;
   Repaint(combo, s);
@@ -89,7 +89,7 @@ void ChooseDirectly(HWND combo, State* s, int index) {
   if (index == s->selection) return;
   s->selection = index;
   Repaint(combo, s);
-  look::NotifyCommand(combo, CBN_SELCHANGE);
+  listlook::NotifyCommand(combo, CBN_SELCHANGE);
 }
 
 // The item after `from` whose text begins with the typed character.
@@ -147,26 +147,26 @@ void OnChar(HWND combo, State* s, WCHAR ch) {
 void Paint(HWND combo, State* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(combo, &ps);
-  RECT r;
+  RECT r{0, 0, 0, 0};
   GetClientRect(combo, &r);
   const bool enabled = IsWindowEnabled(combo);
   const int arrow = ArrowWidth();
   RECT field{r.left + 1, r.top + 1, r.right - arrow - 1, r.bottom - 1};
   RECT button{r.right - arrow - 1, r.top + 1, r.right - 1, r.bottom - 1};
-  look::Fill(dc, field, enabled ? look::kWindow : look::kFace);
-  look::Fill(dc, button, s->dropped ? look::kTrack : look::kFace);
-  look::VLine(dc, button.left, button.top, button.bottom, look::kSoftFrame);
-  look::DrawArrow(dc, button, look::Arrow::Down, enabled ? look::kText : look::kGrayText);
-  look::Frame(dc, r, look::kFrame);
-  COLORREF colour = enabled ? look::kText : look::kGrayText;
+  listlook::Fill(dc, field, enabled ? listlook::kWindow : listlook::kFace);
+  listlook::Fill(dc, button, s->dropped ? listlook::kTrack : listlook::kFace);
+  listlook::VLine(dc, button.left, button.top, button.bottom, listlook::kSoftFrame);
+  listlook::DrawArrow(dc, button, listlook::Arrow::Down, enabled ? listlook::kText : listlook::kGrayText);
+  listlook::Frame(dc, r, listlook::kFrame);
+  COLORREF colour = enabled ? listlook::kText : listlook::kGrayText;
   if (s->focused && !s->dropped && enabled) {
     RECT mark{field.left + 1, field.top + 1, field.right - 1, field.bottom - 1};
-    look::Fill(dc, mark, look::kHighlight);
-    colour = look::kHighlightText;
+    listlook::Fill(dc, mark, listlook::kHighlight);
+    colour = listlook::kHighlightText;
   }
   if (s->selection >= 0 && s->selection < int(s->items.size())) {
-    RECT text{field.left + look::Scale(3), field.top, field.right - look::Scale(2), field.bottom};
-    look::Text(dc, s->font, s->items[size_t(s->selection)].text, text,
+    RECT text{field.left + listlook::Scale(3), field.top, field.right - listlook::Scale(2), field.bottom};
+    listlook::Text(dc, s->font, s->items[size_t(s->selection)].text, text,
                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, colour);
   }
   EndPaint(combo, &ps);
@@ -189,10 +189,10 @@ LRESULT OnText(HWND combo, State* s, UINT message, WPARAM wParam, LPARAM lParam)
   const std::u16string empty;
   const std::u16string& text = has ? s->items[size_t(s->selection)].text : empty;
   switch (message) {
-    case WM_GETTEXT: return look::CopyOut(text, reinterpret_cast<WCHAR*>(lParam), int(wParam));
+    case WM_GETTEXT: return listlook::CopyOut(text, reinterpret_cast<WCHAR*>(lParam), int(wParam));
     case WM_GETTEXTLENGTH: return LRESULT(text.size());
     default: {  // WM_SETTEXT: a drop-down list can only show one of its items
-      const int found = Find(*s, -1, look::FromPointer(reinterpret_cast<const WCHAR*>(lParam)), true);
+      const int found = Find(*s, -1, listlook::FromPointer(reinterpret_cast<const WCHAR*>(lParam)), true);
       if (found == CB_ERR) return CB_ERR;
       SetSelection(combo, s, WPARAM(found));
       return TRUE;
@@ -209,7 +209,7 @@ LRESULT OnComboMessage(HWND combo, State* s, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case CB_ADDSTRING: {
       const bool sorted = GetWindowLong(combo, GWL_STYLE) & CBS_SORT;
-      return Insert(combo, s, sorted ? SortedPosition(*s, look::FromPointer(text)) : n, text);
+      return Insert(combo, s, sorted ? SortedPosition(*s, listlook::FromPointer(text)) : n, text);
     }
     case CB_INSERTSTRING:
       if (index == -1) return Insert(combo, s, n, text);
@@ -226,15 +226,15 @@ LRESULT OnComboMessage(HWND combo, State* s, UINT message, WPARAM wParam, LPARAM
       // The message carries no buffer size: the caller sizes it by CB_GETLBTEXTLEN.
       if (!inRange || !text) return CB_ERR;
       const std::u16string& t = s->items[size_t(index)].text;
-      return look::CopyOut(t, const_cast<WCHAR*>(text), int(t.size()) + 1);
+      return listlook::CopyOut(t, const_cast<WCHAR*>(text), int(t.size()) + 1);
     }
     case CB_GETLBTEXTLEN: return inRange ? LRESULT(s->items[size_t(index)].text.size()) : CB_ERR;
     case CB_SETCURSEL: return SetSelection(combo, s, wParam);
     case CB_GETCURSEL: return s->selection;
-    case CB_FINDSTRING: return Find(*s, index, look::FromPointer(text), false);
-    case CB_FINDSTRINGEXACT: return Find(*s, index, look::FromPointer(text), true);
+    case CB_FINDSTRING: return Find(*s, index, listlook::FromPointer(text), false);
+    case CB_FINDSTRINGEXACT: return Find(*s, index, listlook::FromPointer(text), true);
     case CB_SELECTSTRING: {
-      const int found = Find(*s, index, look::FromPointer(text), false);
+      const int found = Find(*s, index, listlook::FromPointer(text), false);
       if (found != CB_ERR) SetSelection(combo, s, WPARAM(found));
       return found;
     }
@@ -263,7 +263,7 @@ LRESULT OnComboMessage(HWND combo, State* s, UINT message, WPARAM wParam, LPARAM
 
 LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
-    State* s = look::AttachState<State>(combo);
+    State* s = listlook::AttachState<State>(combo);
     const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
     s->droppedHeight = cs ? cs->cy : 0;
     FitClosedHeight(combo, s);
@@ -287,14 +287,14 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       s->focused = true;
       InvalidateRect(combo, nullptr, FALSE);
-      look::NotifyCommand(combo, CBN_SETFOCUS);
+      listlook::NotifyCommand(combo, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       if (s->dropped) CloseList(combo, false);
       if ((s = StateOf(combo))) {
         s->focused = false;
         InvalidateRect(combo, nullptr, FALSE);
-        look::NotifyCommand(combo, CBN_KILLFOCUS);
+        listlook::NotifyCommand(combo, CBN_KILLFOCUS);
       }
       return 0;
     case WM_CANCELMODE:
@@ -319,7 +319,7 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       s->list = nullptr;
       s->dropped = false;
       return 0;
-    case WM_NCDESTROY: look::FreeState<State>(combo); return 0;
+    case WM_NCDESTROY: listlook::FreeState<State>(combo); return 0;
   }
   return DefWindowProc(combo, message, wParam, lParam);
 }
@@ -331,7 +331,7 @@ void platform::controls::RegisterComboBox() {
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = combo::ComboProc;
-  wc.cbWndExtra = look::kExtraBytes;
+  wc.cbWndExtra = listlook::kExtraBytes;
   wc.lpszClassName = WC_COMBOBOX;
   RegisterClass(&wc);
   combo::RegisterListClass();

@@ -6,7 +6,7 @@
 
 #include "platform/window/internal.h"
 
-namespace platform::controls::look {
+namespace platform::controls::listlook {
 
 // Scale, FontOr, Fill and Frame are the ones of look.cpp: both headers declare them alike.
 
@@ -64,6 +64,18 @@ void DrawArrow(HDC dc, const RECT& r, Arrow direction, COLORREF colour) {
         break;
       }
     }
+  }
+}
+
+void FocusFrame(HDC dc, const RECT& r, COLORREF colour) {
+  if (RectEmpty(r)) return;
+  for (int x = r.left; x < r.right; x += 2) {
+    SetPixel(dc, x, r.top, colour);
+    SetPixel(dc, x, r.bottom - 1, colour);
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    SetPixel(dc, r.left, y, colour);
+    SetPixel(dc, r.right - 1, y, colour);
   }
 }
 
@@ -191,10 +203,10 @@ ScrollBar::Part ScrollBar::HitTest(POINT p) const {
 
 bool ScrollBar::Press(POINT p) {
   const int was = pos;
-  const int step = std::max(1, page - 1);
+  const int step = std::max(1, page - line);
   switch (HitTest(p)) {
-    case LineBack: --pos; break;
-    case LineForward: ++pos; break;
+    case LineBack: pos -= line; break;
+    case LineForward: pos += line; break;
     case PageBack: pos -= step; break;
     case PageForward: pos += step; break;
     case Thumb: {
@@ -240,4 +252,4 @@ void ScrollBar::Draw(HDC dc) const {
   }
 }
 
-}  // namespace platform::controls::look
+}  // namespace platform::controls::listlook

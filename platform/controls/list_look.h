@@ -10,7 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/region.h"
 
-namespace platform::controls::look {
+namespace platform::controls::listlook {
 
 // ---- colours -----------------------------------------------------------------------------
 constexpr COLORREF kText = RGB(0, 0, 0);
@@ -46,6 +46,9 @@ void VLine(HDC dc, int x, int y0, int y1, COLORREF colour); // [y0, y1)
 enum class Arrow { Up, Down, Left, Right };
 // A small solid triangle centred in r.
 void DrawArrow(HDC dc, const RECT& r, Arrow direction, COLORREF colour);
+
+// A dotted outline one pixel inside r: where the keyboard focus is.
+void FocusFrame(HDC dc, const RECT& r, COLORREF colour);
 
 // A 13 × 13 (at 96 dpi) check box with its top-left corner at (x, y).
 void DrawCheckBox(HDC dc, int x, int y, bool checked);
@@ -101,6 +104,7 @@ class ScrollBar {
   int total = 0;          // the whole extent
   int page = 0;           // the visible part
   int pos = 0;            // the first visible unit, 0 … total - page
+  int line = 1;           // what an arrow moves by
 
   int MaxPos() const { return total > page ? total - page : 0; }
   bool Needed() const { return total > page; }
@@ -126,4 +130,4 @@ class ScrollBar {
 // Width of a vertical bar (height of a horizontal one).
 int ScrollBarSize();
 
-}  // namespace platform::controls::look
+}  // namespace platform::controls::listlook

@@ -12,7 +12,7 @@ namespace platform::controls::listview {
 #define LVSCW_AUTOSIZE_USEHEADER (-2)
 #define LVNI_STATEMASK (LVNI_FOCUSED | LVNI_SELECTED)
 
-State* StateOf(HWND lv) { return look::StateOf<State>(lv); }
+State* StateOf(HWND lv) { return listlook::StateOf<State>(lv); }
 DWORD StyleOf(HWND lv) { return DWORD(GetWindowLong(lv, GWL_STYLE)); }
 bool HasCheckBoxes(const State& s) { return (s.exStyle & LVS_EX_CHECKBOXES) != 0; }
 
@@ -37,13 +37,13 @@ LRESULT Notify(HWND lv, UINT code, int row, const Row* data) {
   NMLISTVIEW nm{};
   nm.iItem = row;
   if (data) nm.lParam = data->param;
-  return look::NotifyParent(lv, code, &nm.hdr);
+  return listlook::NotifyParent(lv, code, &nm.hdr);
 }
 
 // Where a new row with `text` goes in a sorted list: after the rows that do not sort after it.
 int SortedPosition(const State& s, const std::u16string& text, bool descending) {
   auto at = std::upper_bound(s.rows.begin(), s.rows.end(), text, [&](const std::u16string& t, const Row& r) {
-    const int c = look::CompareFolded(t, TextOf(r, 0));
+    const int c = listlook::CompareFolded(t, TextOf(r, 0));
     return descending ? c > 0 : c < 0;
   });
   return int(at - s.rows.begin());
@@ -90,7 +90,7 @@ LRESULT SetItem(HWND lv, State* s, const LVITEM* item) {
 LRESULT GetItem(const State& s, LVITEM* item) {
   if (!item || !Valid(s, item->iItem)) return FALSE;
   const Row& row = s.rows[size_t(item->iItem)];
-  if (item->mask & LVIF_TEXT) look::CopyOut(TextOf(row, item->iSubItem), item->pszText, item->cchTextMax);
+  if (item->mask & LVIF_TEXT) listlook::CopyOut(TextOf(row, item->iSubItem), item->pszText, item->cchTextMax);
   if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
   if (item->mask & LVIF_PARAM) item->lParam = row.param;
   return TRUE;
@@ -98,8 +98,8 @@ LRESULT GetItem(const State& s, LVITEM* item) {
 
 LRESULT GetItemText(const State& s, int row, LVITEM* item) {
   if (!item) return 0;
-  if (!Valid(s, row)) return look::CopyOut(std::u16string(), item->pszText, item->cchTextMax);
-  return look::CopyOut(TextOf(s.rows[size_t(row)], item->iSubItem), item->pszText, item->cchTextMax);
+  if (!Valid(s, row)) return listlook::CopyOut(std::u16string(), item->pszText, item->cchTextMax);
+  return listlook::CopyOut(TextOf(s.rows[size_t(row)], item->iSubItem), item->pszText, item->cchTextMax);
 }
 
 LRESULT SetItemState(HWND lv, State* s, int row, const LVITEM* item) {
@@ -134,7 +134,7 @@ LRESULT DeleteAll(HWND lv, State* s) {
   Notify(lv, LVN_DELETEALLITEMS, -1, nullptr);
   if (!(s = StateOf(lv))) return FALSE;
   s->rows.clear();
-  s->top = s->firstColumn = 0;
+  s->top = s->firstColumn = s->scrollX = 0;
   s->prefix.clear();
   LayOut(lv, s);
   Redraw(lv);
@@ -152,8 +152,8 @@ LRESULT Find(const State& s, int start, const LVFINDINFO* find) {
     const Row& row = s.rows[size_t(i)];
     bool match;
     if (find->flags & LVFI_PARAM) match = row.param == find->lParam;
-    else if (find->flags & LVFI_PARTIAL) match = look::StartsWithFolded(TextOf(row, 0), wanted);
-    else match = look::CompareFolded(TextOf(row, 0), wanted) == 0;
+    else if (find->flags & LVFI_PARTIAL) match = listlook::StartsWithFolded(TextOf(row, 0), wanted);
+    else match = listlook::CompareFolded(TextOf(row, 0), wanted) == 0;
     if (match) return i;
   }
   return -1;
@@ -161,10 +161,10 @@ LRESULT Find(const State& s, int start, const LVFINDINFO* find) {
 
 int AutoWidth(const State& s, int column, bool useHeader) {
   const Column& c = s.columns[size_t(column)];
-  int width = useHeader ? look::TextWidth(s.font, c.title) : 0;
-  for (const Row& r : s.rows) width = std::max(width, look::TextWidth(s.font, TextOf(r, c.subItem)));
-  if (column == 0 && HasCheckBoxes(s)) width += look::CheckBoxSize() + look::Scale(4);
-  return width + look::Scale(12);
+  int width = useHeader ? listlook::TextWidth(s.font, c.title) : 0;
+  for (const Row& r : s.rows) width = std::max(width, listlook::TextWidth(s.font, TextOf(r, c.subItem)));
+  if (column == 0 && HasCheckBoxes(s)) width += listlook::CheckBoxSize() + listlook::Scale(4);
+  return width + listlook::Scale(12);
 }
 
 LRESULT SetColumnWidth(HWND lv, State* s, int column, int cx) {
@@ -183,7 +183,7 @@ LRESULT InsertColumn(HWND lv, State* s, int at, const LVCOLUMN* column) {
   c.subItem = (column->mask & LVCF_SUBITEM) ? std::clamp(column->iSubItem, 0, kMaxSubItems - 1) : at;
   if (column->mask & LVCF_TEXT) c.title = TextIn(column->pszText);
   if (column->mask & LVCF_FMT) c.format = column->fmt & (LVCFMT_RIGHT | LVCFMT_CENTER);
-  c.width = (column->mask & LVCF_WIDTH) ? std::max(0, column->cx) : look::Scale(50);
+  c.width = (column->mask & LVCF_WIDTH) ? std::max(0, column->cx) : listlook::Scale(50);
   s->columns.insert(s->columns.begin() + at, c);
   Redraw(lv);
   return at;
@@ -199,7 +199,7 @@ LRESULT ColumnInfo(HWND lv, State* s, int at, LVCOLUMN* column, bool set) {
     if (column->mask & LVCF_SUBITEM) c.subItem = std::clamp(column->iSubItem, 0, kMaxSubItems - 1);
     Redraw(lv);
   } else {
-    if (column->mask & LVCF_TEXT) look::CopyOut(c.title, column->pszText, column->cchTextMax);
+    if (column->mask & LVCF_TEXT) listlook::CopyOut(c.title, column->pszText, column->cchTextMax);
     if (column->mask & LVCF_FMT) column->fmt = c.format;
     if (column->mask & LVCF_WIDTH) column->cx = c.width;
     if (column->mask & LVCF_SUBITEM) column->iSubItem = c.subItem;
@@ -223,8 +223,12 @@ LRESULT SetExtendedStyle(HWND lv, State* s, DWORD mask, DWORD style) {
 
 LRESULT Scroll(HWND lv, State* s, int dx, int dy) {
   const Layout l = LayOut(lv, s);
-  if (l.report) ScrollBy(lv, s, dy / std::max(1, l.rowHeight));
-  else ScrollBy(lv, s, dx / std::max(1, l.entryWidth));
+  if (l.report) {
+    ScrollBy(lv, s, dy / std::max(1, l.rowHeight));
+    if (dx) ScrollSideways(lv, s, dx);
+  } else {
+    ScrollBy(lv, s, dx / std::max(1, l.entryWidth));
+  }
   return TRUE;
 }
 
@@ -291,12 +295,12 @@ void OnFocus(HWND lv, State* s, bool gained) {
   s->focused = gained;
   Redraw(lv);
   NMHDR nm{};
-  look::NotifyParent(lv, gained ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
+  listlook::NotifyParent(lv, gained ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
 }
 
 LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
-    look::AttachState<State>(lv);
+    listlook::AttachState<State>(lv);
     return 0;
   }
   State* s = StateOf(lv);
@@ -311,7 +315,10 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnPointerDown(lv, s, p); return 0;
     case WM_MOUSEMOVE: OnPointerMove(lv, s, p); return 0;
     case WM_LBUTTONUP: OnPointerUp(lv, s, p); return 0;
-    case WM_CAPTURECHANGED: s->scrolling = false; s->bar.Release(); return 0;
+    case WM_CAPTURECHANGED:
+      if (s->held) s->held->Release();
+      s->held = nullptr;
+      return 0;
     case WM_KEYDOWN: OnKeyDown(lv, s, UINT(wParam)); return 0;
     case WM_CHAR: OnChar(lv, s, WCHAR(wParam)); return 0;
     case WM_SETFOCUS: OnFocus(lv, s, true); return 0;
@@ -322,7 +329,7 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) Redraw(lv);
       return 0;
     case WM_GETFONT: return LRESULT(s->font);
-    case WM_NCDESTROY: look::FreeState<State>(lv); return 0;
+    case WM_NCDESTROY: listlook::FreeState<State>(lv); return 0;
   }
   return DefWindowProc(lv, message, wParam, lParam);
 }
@@ -334,7 +341,7 @@ void platform::controls::RegisterListView() {
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = listview::ListViewProc;
-  wc.cbWndExtra = look::kExtraBytes;
+  wc.cbWndExtra = listlook::kExtraBytes;
   wc.lpszClassName = WC_LISTVIEW;
   RegisterClass(&wc);
 }

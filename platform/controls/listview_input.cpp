@@ -32,12 +32,12 @@ bool ChangeOne(HWND lv, int row, UINT state, UINT mask) {
   nm.uOldState = old;
   nm.uNewState = next;
   nm.lParam = r.param;
-  if (look::NotifyParent(lv, LVN_ITEMCHANGING, &nm.hdr)) return StateOf(lv) != nullptr;  // refused
+  if (listlook::NotifyParent(lv, LVN_ITEMCHANGING, &nm.hdr)) return StateOf(lv) != nullptr;  // refused
   if (!(s = StateOf(lv))) return false;
   if (!Valid(*s, row)) return true;
   s->rows[size_t(row)].state = next;
   InvalidateRect(lv, nullptr, FALSE);
-  look::NotifyParent(lv, LVN_ITEMCHANGED, &nm.hdr);
+  listlook::NotifyParent(lv, LVN_ITEMCHANGED, &nm.hdr);
   return StateOf(lv) != nullptr;
 }
 
@@ -96,17 +96,36 @@ void ScrollBy(HWND lv, State* s, int amount) {
   InvalidateRect(lv, nullptr, FALSE);
 }
 
+void ScrollSideways(HWND lv, State* s, int pixels) {
+  s->scrollX += pixels;
+  LayOut(lv, s);
+  InvalidateRect(lv, nullptr, FALSE);
+}
+
+namespace {
+
+// Follows a bar's new position: rows or entry columns for the main bar, pixels for the other.
+void Follow(HWND lv, State* s, listlook::ScrollBar* bar, int before) {
+  if (bar->pos == before) return;
+  if (bar == &s->hbar) ScrollSideways(lv, s, bar->pos - before);
+  else ScrollBy(lv, s, bar->pos - before);
+}
+
+}  // namespace
+
 void OnPointerDown(HWND lv, State* s, POINT p) {
   if (GetFocus() != lv) SetFocus(lv);
   if (!(s = StateOf(lv))) return;
   const Layout l = LayOut(lv, s);
-  if (s->bar.Needed() && RectContains(s->bar.area, p.x, p.y)) {
-    s->scrolling = true;
-    SetCapture(lv);
-    const int before = s->bar.pos;
-    if (s->bar.Press(p) && s->bar.pos != before) ScrollBy(lv, s, s->bar.pos - before);
-    return;
-  }
+  for (listlook::ScrollBar* bar : {&s->bar, &s->hbar})
+    if (bar->Needed() && RectContains(bar->area, p.x, p.y)) {
+      s->held = bar;
+      SetCapture(lv);
+      const int before = bar->pos;
+      bar->Press(p);
+      Follow(lv, s, bar, before);
+      return;
+    }
   UINT flags = 0;
   int sub = 0;
   const int row = HitTest(lv, *s, l, p, &flags, &sub);
@@ -120,19 +139,19 @@ void OnPointerDown(HWND lv, State* s, POINT p) {
   nm.iItem = row;
   nm.iSubItem = sub;
   nm.ptAction = p;
-  look::NotifyParent(lv, NM_CLICK, &nm.hdr);
+  listlook::NotifyParent(lv, NM_CLICK, &nm.hdr);
 }
 
 void OnPointerMove(HWND lv, State* s, POINT p) {
-  if (!s->scrolling) return;
-  const int before = s->bar.pos;
-  if (s->bar.Drag(p)) ScrollBy(lv, s, s->bar.pos - before);
+  if (!s->held) return;
+  const int before = s->held->pos;
+  if (s->held->Drag(p)) Follow(lv, s, s->held, before);
 }
 
 void OnPointerUp(HWND lv, State* s, POINT) {
-  if (!s->scrolling) return;
-  s->scrolling = false;
-  s->bar.Release();
+  if (!s->held) return;
+  s->held->Release();
+  s->held = nullptr;
   if (GetCapture() == lv) ReleaseCapture();
 }
 
@@ -172,7 +191,7 @@ void OnChar(HWND lv, State* s, WCHAR ch) {
   s->prefix.push_back(ch);
   s->lastTyped = now;
   for (size_t i = 0; i < s->rows.size(); ++i)
-    if (look::StartsWithFolded(TextOf(s->rows[i], 0), s->prefix)) {
+    if (listlook::StartsWithFolded(TextOf(s->rows[i], 0), s->prefix)) {
       SelectOnly(lv, int(i));
       return;
     }

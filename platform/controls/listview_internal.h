@@ -34,8 +34,10 @@ struct State {
   bool focused = false;
   int top = 0;                           // report view: first row shown
   int firstColumn = 0;                   // small-icon view: first column of entries shown
-  look::ScrollBar bar;                   // vertical in report view, horizontal in small-icon view
-  bool scrolling = false;                // the pointer holds the scroll bar
+  int scrollX = 0;                       // report view: pixels scrolled to the right
+  listlook::ScrollBar bar;               // vertical in report view, horizontal in small-icon view
+  listlook::ScrollBar hbar;              // report view: horizontal, when the columns are wider
+  listlook::ScrollBar* held = nullptr;   // the bar the pointer holds
   std::u16string prefix;                 // what type-to-find has gathered
   DWORD lastTyped = 0;                   // GetTickCount of the last letter
 };
@@ -78,6 +80,7 @@ void SelectOnly(HWND lv, int row);
 void ToggleCheck(HWND lv, int row);
 void EnsureVisible(HWND lv, State* s, int row);
 void ScrollBy(HWND lv, State* s, int amount);  // rows (report) or columns (small icon)
+void ScrollSideways(HWND lv, State* s, int pixels);  // report view
 
 void Paint(HWND lv, State* s);
 void OnPointerDown(HWND lv, State* s, POINT p);

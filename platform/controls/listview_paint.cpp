@@ -19,7 +19,7 @@ namespace {
 bool IsReport(DWORD style) { return (style & LVS_TYPEMASK) == LVS_REPORT; }
 
 int RowHeightFor(const State& s) {
-  return std::max(look::LineHeight(s.font) + look::Scale(4), look::CheckBoxSize() + look::Scale(4));
+  return std::max(listlook::LineHeight(s.font) + listlook::Scale(4), listlook::CheckBoxSize() + listlook::Scale(4));
 }
 
 int TotalColumnWidth(const State& s) {
@@ -29,35 +29,51 @@ int TotalColumnWidth(const State& s) {
 }
 
 // Where an entry's content starts in its cell: the check box, then the text.
-int BoxLeft(int cellLeft) { return cellLeft + look::Scale(2); }
+int BoxLeft(int cellLeft) { return cellLeft + listlook::Scale(2); }
 int TextLeft(const State& s, int cellLeft) {
-  return HasCheckBoxes(s) ? BoxLeft(cellLeft) + look::CheckBoxSize() + look::Scale(3) : cellLeft + look::Scale(4);
+  return HasCheckBoxes(s) ? BoxLeft(cellLeft) + listlook::CheckBoxSize() + listlook::Scale(3) : cellLeft + listlook::Scale(4);
 }
 
 void LayOutReport(HWND lv, State* s, Layout* l) {
   const DWORD style = StyleOf(lv);
   const int n = int(s->rows.size());
-  l->headerHeight = (style & LVS_NOCOLUMNHEADER) ? 0 : look::LineHeight(s->font) + look::Scale(5);
+  const int bar = listlook::ScrollBarSize(), width = TotalColumnWidth(*s);
+  const bool may = !(style & LVS_NOSCROLL);
+  l->headerHeight = (style & LVS_NOCOLUMNHEADER) ? 0 : listlook::LineHeight(s->font) + listlook::Scale(5);
+  const int clientWidth = l->client.right - l->client.left;
+  const int rowsHeight = l->client.bottom - l->client.top - l->headerHeight;
+  // Each bar takes room from the other's direction, so settle the two together.
+  bool vertical = false, horizontal = false;
+  for (int pass = 0; pass < 3; ++pass) {
+    vertical = may && n > std::max(1, (rowsHeight - (horizontal ? bar : 0)) / l->rowHeight);
+    horizontal = may && width > clientWidth - (vertical ? bar : 0);
+  }
   l->body = l->client;
   l->body.top += l->headerHeight;
+  if (vertical) l->body.right -= bar;
+  if (horizontal) l->body.bottom -= bar;
   l->perPage = std::max(1, int(l->body.bottom - l->body.top) / l->rowHeight);
   s->bar.vertical = true;
   s->bar.total = n;
   s->bar.page = l->perPage;
-  s->bar.area = RECT{0, 0, 0, 0};
-  if (s->bar.Needed() && !(style & LVS_NOSCROLL)) {
-    s->bar.area = RECT{l->client.right - look::ScrollBarSize(), l->client.top, l->client.right, l->client.bottom};
-    l->body.right = s->bar.area.left;
-  }
+  s->bar.area = vertical ? RECT{l->body.right, l->client.top, l->client.right, l->body.bottom} : RECT{0, 0, 0, 0};
   s->top = std::clamp(s->top, 0, std::max(0, n - l->perPage));
   s->bar.pos = s->top;
+  const int shown = l->body.right - l->body.left;
+  s->hbar.vertical = false;
+  s->hbar.total = width;
+  s->hbar.page = shown;
+  s->hbar.line = listlook::Scale(16);
+  s->hbar.area = horizontal ? RECT{l->client.left, l->body.bottom, l->body.right, l->client.bottom} : RECT{0, 0, 0, 0};
+  s->scrollX = horizontal ? std::clamp(s->scrollX, 0, std::max(0, width - shown)) : 0;
+  s->hbar.pos = s->scrollX;
 }
 
 void LayOutSmallIcons(HWND lv, State* s, Layout* l) {
   const int n = int(s->rows.size());
   int widest = 0;
-  for (const Row& r : s->rows) widest = std::max(widest, look::TextWidth(s->font, TextOf(r, 0)));
-  l->entryWidth = std::max(look::Scale(40), TextLeft(*s, 0) + widest + look::Scale(8));
+  for (const Row& r : s->rows) widest = std::max(widest, listlook::TextWidth(s->font, TextOf(r, 0)));
+  l->entryWidth = std::max(listlook::Scale(40), TextLeft(*s, 0) + widest + listlook::Scale(8));
   const int width = l->client.right - l->client.left, height = l->client.bottom - l->client.top;
   l->body = l->client;
   l->visibleColumns = std::max(1, width / l->entryWidth);
@@ -65,8 +81,10 @@ void LayOutSmallIcons(HWND lv, State* s, Layout* l) {
   l->columns = (n + l->perColumn - 1) / l->perColumn;
   s->bar.vertical = false;
   s->bar.area = RECT{0, 0, 0, 0};
+  s->hbar.area = RECT{0, 0, 0, 0};
+  s->hbar.total = 0;
   if (l->columns > l->visibleColumns && !(StyleOf(lv) & LVS_NOSCROLL)) {
-    const int bar = look::ScrollBarSize();
+    const int bar = listlook::ScrollBarSize();
     l->perColumn = std::max(1, (height - bar) / l->rowHeight);
     l->columns = (n + l->perColumn - 1) / l->perColumn;
     l->body.bottom -= bar;
@@ -86,8 +104,8 @@ RECT EntryCell(const State& s, const Layout& l, int row) {
 }
 
 RECT RowCell(const State& s, const Layout& l, int row) {
-  const int y = l.body.top + (row - s.top) * l.rowHeight;
-  return RECT{l.body.left, y, l.body.left + TotalColumnWidth(s), y + l.rowHeight};
+  const int y = l.body.top + (row - s.top) * l.rowHeight, x = l.body.left - s.scrollX;
+  return RECT{x, y, x + TotalColumnWidth(s), y + l.rowHeight};
 }
 
 UINT TextFormat(int columnFormat) {
@@ -100,12 +118,12 @@ UINT TextFormat(int columnFormat) {
 // Draws the check box and text of an entry whose first cell is `cell`.
 void DrawEntryStart(HDC dc, const State& s, const Row& row, RECT cell, int format, COLORREF colour) {
   if (HasCheckBoxes(s)) {
-    const int box = look::CheckBoxSize();
+    const int box = listlook::CheckBoxSize();
     const bool checked = ((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2;
-    look::DrawCheckBox(dc, BoxLeft(cell.left), (cell.top + cell.bottom - box) / 2, checked);
+    listlook::DrawCheckBox(dc, BoxLeft(cell.left), (cell.top + cell.bottom - box) / 2, checked);
   }
-  RECT text{TextLeft(s, cell.left), cell.top, cell.right - look::Scale(2), cell.bottom};
-  look::Text(dc, s.font, TextOf(row, 0), text, TextFormat(format), colour);
+  RECT text{TextLeft(s, cell.left), cell.top, cell.right - listlook::Scale(2), cell.bottom};
+  listlook::Text(dc, s.font, TextOf(row, 0), text, TextFormat(format), colour);
 }
 
 struct Colours {
@@ -117,22 +135,22 @@ Colours ColoursFor(HWND lv, const State& s, const Row& row) {
   const bool enabled = IsWindowEnabled(lv);
   const bool selected = (row.state & LVIS_SELECTED) != 0;
   const bool shown = selected && (s.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
-  if (!shown) return {false, look::kWindow, enabled ? look::kText : look::kGrayText};
-  if (s.focused) return {true, look::kHighlight, look::kHighlightText};
-  return {true, look::kInactiveSelection, look::kText};
+  if (!shown) return {false, listlook::kWindow, enabled ? listlook::kText : listlook::kGrayText};
+  if (s.focused) return {true, listlook::kHighlight, listlook::kHighlightText};
+  return {true, listlook::kInactiveSelection, listlook::kText};
 }
 
 void PaintHeader(HDC dc, const State& s, const Layout& l) {
   const RECT strip{l.client.left, l.client.top, l.body.right, l.client.top + l.headerHeight};
-  look::Fill(dc, strip, look::kFace);
-  int x = l.body.left;
+  listlook::Fill(dc, strip, listlook::kFace);
+  int x = l.body.left - s.scrollX;
   for (const Column& c : s.columns) {
-    RECT cell{x + look::Scale(4), strip.top, x + c.width - look::Scale(3), strip.bottom};
-    look::Text(dc, s.font, c.title, cell, TextFormat(c.format), look::kText);
+    RECT cell{x + listlook::Scale(4), strip.top, x + c.width - listlook::Scale(3), strip.bottom};
+    listlook::Text(dc, s.font, c.title, cell, TextFormat(c.format), listlook::kText);
     x += c.width;
-    look::VLine(dc, x - 1, strip.top + look::Scale(2), strip.bottom - look::Scale(2), look::kSoftFrame);
+    listlook::VLine(dc, x - 1, strip.top + listlook::Scale(2), strip.bottom - listlook::Scale(2), listlook::kSoftFrame);
   }
-  look::HLine(dc, strip.left, strip.right, strip.bottom - 1, look::kSoftFrame);
+  listlook::HLine(dc, strip.left, strip.right, strip.bottom - 1, listlook::kSoftFrame);
 }
 
 void PaintReportRow(HWND lv, HDC dc, const State& s, const Layout& l, int index) {
@@ -140,29 +158,33 @@ void PaintReportRow(HWND lv, HDC dc, const State& s, const Layout& l, int index)
   const RECT bounds = RowCell(s, l, index);
   const Colours c = ColoursFor(lv, s, row);
   const bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) != 0;
-  if (c.marked) look::Fill(dc, fullRow ? bounds : ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
+  if (c.marked) listlook::Fill(dc, fullRow ? bounds : ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
   int x = bounds.left;
   for (size_t col = 0; col < s.columns.size(); ++col) {
     const Column& column = s.columns[col];
     RECT cell{x, bounds.top, x + column.width, bounds.bottom};
     // Without full-row selection only the item's own label carries the selection colours.
-    const COLORREF colour = (col == 0 || fullRow) ? c.text : (IsWindowEnabled(lv) ? look::kText : look::kGrayText);
+    const COLORREF colour = (col == 0 || fullRow) ? c.text : (IsWindowEnabled(lv) ? listlook::kText : listlook::kGrayText);
     if (col == 0) {
       DrawEntryStart(dc, s, row, cell, column.format, colour);
     } else {
-      RECT text{x + look::Scale(6), cell.top, cell.right - look::Scale(2), cell.bottom};
-      look::Text(dc, s.font, TextOf(row, column.subItem), text, TextFormat(column.format), colour);
+      RECT text{x + listlook::Scale(6), cell.top, cell.right - listlook::Scale(2), cell.bottom};
+      listlook::Text(dc, s.font, TextOf(row, column.subItem), text, TextFormat(column.format), colour);
     }
     x += column.width;
   }
   if (s.columns.empty()) DrawEntryStart(dc, s, row, RECT{bounds.left, bounds.top, l.body.right, bounds.bottom}, 0, c.text);
+  if (s.focused && !c.marked && (row.state & LVIS_FOCUSED))  // a selected row shows itself
+    listlook::FocusFrame(dc, fullRow ? bounds : ItemRect(lv, s, l, index, LVIR_LABEL), listlook::kText);
 }
 
 void PaintEntry(HWND lv, HDC dc, const State& s, const Layout& l, int index) {
   const Row& row = s.rows[size_t(index)];
   const Colours c = ColoursFor(lv, s, row);
-  if (c.marked) look::Fill(dc, ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
+  if (c.marked) listlook::Fill(dc, ItemRect(lv, s, l, index, LVIR_LABEL), c.back);
   DrawEntryStart(dc, s, row, EntryCell(s, l, index), LVCFMT_LEFT, c.text);
+  if (s.focused && !c.marked && (row.state & LVIS_FOCUSED))  // a selected row shows itself
+    listlook::FocusFrame(dc, ItemRect(lv, s, l, index, LVIR_LABEL), listlook::kText);
 }
 
 }  // namespace
@@ -179,14 +201,14 @@ Layout LayOut(HWND lv, State* s) {
 RECT ItemRect(HWND lv, const State& s, const Layout& l, int row, int part) {
   RECT cell = l.report ? RowCell(s, l, row) : EntryCell(s, l, row);
   const int firstWidth = l.report ? (s.columns.empty() ? cell.right - cell.left : s.columns[0].width) : l.entryWidth;
-  const int box = look::CheckBoxSize();
+  const int box = listlook::CheckBoxSize();
   const int textEnd = std::min<int>(cell.left + firstWidth,
-                                    TextLeft(s, cell.left) + look::TextWidth(s.font, TextOf(s.rows[size_t(row)], 0)) + look::Scale(4));
+                                    TextLeft(s, cell.left) + listlook::TextWidth(s.font, TextOf(s.rows[size_t(row)], 0)) + listlook::Scale(4));
   switch (part) {
     case LVIR_ICON:
       return HasCheckBoxes(s) ? RECT{BoxLeft(cell.left), cell.top, BoxLeft(cell.left) + box, cell.bottom}
                               : RECT{cell.left, cell.top, cell.left, cell.bottom};
-    case LVIR_LABEL: return RECT{TextLeft(s, cell.left) - look::Scale(2), cell.top, textEnd, cell.bottom};
+    case LVIR_LABEL: return RECT{TextLeft(s, cell.left) - listlook::Scale(2), cell.top, textEnd, cell.bottom};
     case LVIR_SELECTBOUNDS: return RECT{cell.left, cell.top, textEnd, cell.bottom};
     default: return l.report ? cell : RECT{cell.left, cell.top, textEnd, cell.bottom};
   }
@@ -210,12 +232,12 @@ int HitTest(HWND lv, const State& s, const Layout& l, POINT p, UINT* flags, int*
       const RECT whole = ItemRect(lv, s, l, candidate, LVIR_BOUNDS);
       const bool fullRow = (s.exStyle & LVS_EX_FULLROWSELECT) != 0;
       // The check box answers taps a little beyond its drawn edge, as a finger needs.
-      if (HasCheckBoxes(s) && p.x >= icon.left - look::Scale(2) && p.x < icon.right + look::Scale(2)) f = LVHT_ONITEMSTATEICON;
+      if (HasCheckBoxes(s) && p.x >= icon.left - listlook::Scale(2) && p.x < icon.right + listlook::Scale(2)) f = LVHT_ONITEMSTATEICON;
       else if (p.x < label.right) f = LVHT_ONITEMLABEL;
       else if (fullRow && l.report && p.x < whole.right) f = LVHT_ONITEMLABEL;
       if (f != LVHT_NOWHERE) row = candidate;
       if (l.report) {
-        int x = l.body.left;
+        int x = l.body.left - s.scrollX;
         for (const Column& c : s.columns) {
           if (p.x >= x && p.x < x + c.width) sub = c.subItem;
           x += c.width;
@@ -232,9 +254,12 @@ void Paint(HWND lv, State* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(lv, &ps);
   const Layout l = LayOut(lv, s);
-  look::Fill(dc, l.client, look::kWindow);
+  listlook::Fill(dc, l.client, listlook::kWindow);
   if (l.headerHeight) PaintHeader(dc, *s, l);
   if (s->bar.Needed()) s->bar.Draw(dc);
+  if (s->hbar.Needed()) s->hbar.Draw(dc);
+  if (s->bar.Needed() && s->hbar.Needed())
+    listlook::Fill(dc, RECT{s->bar.area.left, s->hbar.area.top, l.client.right, l.client.bottom}, listlook::kFace);
   IntersectClipRect(dc, l.body.left, l.body.top, l.body.right, l.body.bottom);
   const int n = int(s->rows.size());
   if (l.report) {

@@ -29,11 +29,11 @@ struct Tracking {
 
 Tracking* tracking = nullptr;     // the menu being tracked; one at a time
 
-HFONT MenuFont() { return look::FontOr(nullptr); }
+HFONT MenuFont() { return listlook::FontOr(nullptr); }
 int ItemHeight(const Item& it) {
-  return (it.flags & MF_SEPARATOR) ? look::Scale(7) : look::LineHeight(MenuFont()) + look::Scale(6);
+  return (it.flags & MF_SEPARATOR) ? listlook::Scale(7) : listlook::LineHeight(MenuFont()) + listlook::Scale(6);
 }
-int CheckArea() { return look::Scale(18); }
+int CheckArea() { return listlook::Scale(18); }
 
 // "&Open\tCtrl+O": the label and the accelerator text after the tab.
 std::u16string Label(const Item& it) { return it.text.substr(0, it.text.find(u'\t')); }
@@ -43,12 +43,12 @@ std::u16string Shortcut(const Item& it) {
 }
 
 SIZE MenuSize(const Menu& m) {
-  int width = look::Scale(60), height = 0;
+  int width = listlook::Scale(60), height = 0;
   for (const Item& it : m.items) {
     height += ItemHeight(it);
     const std::u16string shortcut = Shortcut(it);
-    const int extra = shortcut.empty() ? 0 : look::TextWidth(MenuFont(), shortcut) + look::Scale(12);
-    width = std::max(width, CheckArea() + look::TextWidth(MenuFont(), Label(it)) + extra + look::Scale(18));
+    const int extra = shortcut.empty() ? 0 : listlook::TextWidth(MenuFont(), shortcut) + listlook::Scale(12);
+    width = std::max(width, CheckArea() + listlook::TextWidth(MenuFont(), Label(it)) + extra + listlook::Scale(18));
   }
   return SIZE{width + 2, height + 2};  // the border
 }
@@ -62,7 +62,7 @@ RECT ItemRect(const Menu& m, int index, int width) {
 bool Choosable(const Item& it) { return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
 void DrawDot(HDC dc, int cx, int cy, COLORREF colour) {
-  const int r = look::Scale(3);
+  const int r = listlook::Scale(3);
   HBRUSH brush = CreateSolidBrush(colour);
   HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
@@ -74,31 +74,31 @@ void DrawDot(HDC dc, int cx, int cy, COLORREF colour) {
 }
 
 void DrawTick(HDC dc, int cx, int cy, COLORREF colour) {
-  const int u = std::max(1, look::Scale(1));
+  const int u = std::max(1, listlook::Scale(1));
   static const int kTick[][2] = {{-3, 0}, {-2, 1}, {-1, 2}, {0, 1}, {1, 0}, {2, -1}, {3, -2}};
-  for (const auto& p : kTick) look::Fill(dc, RECT{cx + p[0] * u, cy + p[1] * u - u, cx + (p[0] + 1) * u, cy + p[1] * u + 2 * u}, colour);
+  for (const auto& p : kTick) listlook::Fill(dc, RECT{cx + p[0] * u, cy + p[1] * u - u, cx + (p[0] + 1) * u, cy + p[1] * u + 2 * u}, colour);
 }
 
 void PaintItem(HDC dc, const Item& it, RECT r, bool lit) {
   if (it.flags & MF_SEPARATOR) {
-    look::HLine(dc, r.left + look::Scale(2), r.right - look::Scale(2), (r.top + r.bottom) / 2, look::kSoftFrame);
+    listlook::HLine(dc, r.left + listlook::Scale(2), r.right - listlook::Scale(2), (r.top + r.bottom) / 2, listlook::kSoftFrame);
     return;
   }
-  COLORREF colour = (it.flags & (MF_GRAYED | MF_DISABLED)) ? look::kGrayText : look::kText;
+  COLORREF colour = (it.flags & (MF_GRAYED | MF_DISABLED)) ? listlook::kGrayText : listlook::kText;
   if (lit) {
-    look::Fill(dc, r, look::kHighlight);
-    if (colour == look::kText) colour = look::kHighlightText;
+    listlook::Fill(dc, r, listlook::kHighlight);
+    if (colour == listlook::kText) colour = listlook::kHighlightText;
   }
   const int cy = (r.top + r.bottom) / 2, cx = r.left + CheckArea() / 2;
   if (it.flags & MF_CHECKED) {
     if (it.flags & kRadio) DrawDot(dc, cx, cy, colour); else DrawTick(dc, cx, cy, colour);
   }
-  RECT text{r.left + CheckArea(), r.top, r.right - look::Scale(12), r.bottom};
-  look::Text(dc, MenuFont(), Label(it), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, colour);
-  look::Text(dc, MenuFont(), Shortcut(it), text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, colour);
+  RECT text{r.left + CheckArea(), r.top, r.right - listlook::Scale(12), r.bottom};
+  listlook::Text(dc, MenuFont(), Label(it), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, colour);
+  listlook::Text(dc, MenuFont(), Shortcut(it), text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, colour);
   if (it.flags & MF_POPUP) {
-    RECT arrow{r.right - look::Scale(12), r.top, r.right, r.bottom};
-    look::DrawArrow(dc, arrow, look::Arrow::Right, colour);
+    RECT arrow{r.right - listlook::Scale(12), r.top, r.right, r.bottom};
+    listlook::DrawArrow(dc, arrow, listlook::Arrow::Right, colour);
   }
 }
 
@@ -114,9 +114,9 @@ LRESULT PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      RECT c;
+      RECT c{0, 0, 0, 0};
       GetClientRect(window, &c);
-      look::Fill(dc, c, look::kWindow);
+      listlook::Fill(dc, c, listlook::kWindow);
       Level* l = LevelOf(window);
       if (Menu* m = l ? Find(l->menu) : nullptr)
         for (int i = 0; i < int(m->items.size()); ++i)
@@ -168,13 +168,13 @@ void OpenSubmenu(size_t level, HWND owner, bool selectFirst) {
   Menu* m = Find(l.menu);
   if (!m || l.highlight < 0 || !(m->items[size_t(l.highlight)].flags & MF_POPUP)) return;
   const HMENU sub = m->items[size_t(l.highlight)].popup;
-  RECT parent, item;
+  RECT parent{0, 0, 0, 0}, item;
   GetWindowRect(l.window, &parent);
   item = ItemRect(*m, l.highlight, parent.right - parent.left);
-  POINT at{parent.right - look::Scale(2), parent.top + item.top};
+  POINT at{parent.right - listlook::Scale(2), parent.top + item.top};
   const Menu* s = Find(sub);
   if (!s) return;
-  if (at.x + MenuSize(*s).cx > GetSystemMetrics(SM_CXSCREEN)) at.x = parent.left - MenuSize(*s).cx + look::Scale(2);
+  if (at.x + MenuSize(*s).cx > GetSystemMetrics(SM_CXSCREEN)) at.x = parent.left - MenuSize(*s).cx + listlook::Scale(2);
   SendMessage(owner, WM_INITMENUPOPUP, WPARAM(sub), l.highlight);
   if (!tracking || !Find(sub)) return;
   HWND w = ShowLevel(sub, at, 0, owner);
@@ -203,7 +203,7 @@ void Activate(size_t level, HWND owner, bool byKey) {
 // The level and item at a screen point; false when it is on no menu.
 bool At(POINT screen, size_t* level, int* index) {
   for (size_t i = tracking->levels.size(); i-- > 0;) {
-    RECT r;
+    RECT r{0, 0, 0, 0};
     const Level& l = tracking->levels[i];
     GetWindowRect(l.window, &r);
     if (!RectContains(r, screen.x, screen.y)) continue;
@@ -277,7 +277,7 @@ void OnChar(WCHAR ch, HWND owner) {
     const std::u16string label = Label(m->items[size_t(i)]);
     const size_t amp = label.find(u'&');
     if (amp == std::u16string::npos || amp + 1 >= label.size()) continue;
-    if (look::Fold(label[amp + 1]) != look::Fold(ch)) continue;
+    if (listlook::Fold(label[amp + 1]) != listlook::Fold(ch)) continue;
     Highlight(level, i);
     Activate(level, owner, true);
     return;

@@ -22,11 +22,11 @@ struct State {
   bool focused = false;
 };
 
-State* StateOf(HWND tab) { return look::StateOf<State>(tab); }
+State* StateOf(HWND tab) { return listlook::StateOf<State>(tab); }
 
 bool AtBottom(HWND tab) { return (GetWindowLong(tab, GWL_STYLE) & TCS_BOTTOM) != 0; }
-int RowHeight(const State& s) { return look::LineHeight(s.font) + look::Scale(6); }
-int ArrowWidth() { return look::Scale(15); }
+int RowHeight(const State& s) { return listlook::LineHeight(s.font) + listlook::Scale(6); }
+int ArrowWidth() { return listlook::Scale(15); }
 
 // Geometry of the tab row: every tab's width, and whether the arrows are shown.
 struct Row {
@@ -39,14 +39,14 @@ struct Row {
 
 Row LayOut(HWND tab, const State& s) {
   Row r;
-  RECT c;
+  RECT c{0, 0, 0, 0};
   GetClientRect(tab, &c);
   const int h = RowHeight(s);
   r.strip = AtBottom(tab) ? RECT{c.left, c.bottom - h, c.right, c.bottom} : RECT{c.left, c.top, c.right, c.top + h};
   const bool fixed = GetWindowLong(tab, GWL_STYLE) & TCS_FIXEDWIDTH;
   int widest = 0, total = 0;
   for (const Tab& t : s.tabs) {
-    r.widths.push_back(std::max(look::Scale(24), look::TextWidth(s.font, t.text) + look::Scale(12)));
+    r.widths.push_back(std::max(listlook::Scale(24), listlook::TextWidth(s.font, t.text) + listlook::Scale(12)));
     widest = std::max(widest, r.widths.back());
   }
   for (int& w : r.widths) total += (w = fixed ? widest : w);
@@ -75,7 +75,7 @@ RECT TabRect(const Row& r, const State& s, int index) {
 
 RECT ArrowRect(const Row& r, bool forward) {
   const int right = r.strip.right - (forward ? 0 : ArrowWidth());
-  return RECT{right - ArrowWidth(), r.strip.top + look::Scale(2), right, r.strip.bottom - look::Scale(2)};
+  return RECT{right - ArrowWidth(), r.strip.top + listlook::Scale(2), right, r.strip.bottom - listlook::Scale(2)};
 }
 
 void Scroll(HWND tab, State* s, int first) {
@@ -97,22 +97,11 @@ void EnsureVisible(HWND tab, State* s, int index) {
 void SelectByUser(HWND tab, State* s, int index) {
   if (index < 0 || index >= int(s->tabs.size()) || index == s->selection) return;
   NMHDR nm{};
-  if (look::NotifyParent(tab, TCN_SELCHANGING, &nm)) return;
+  if (listlook::NotifyParent(tab, TCN_SELCHANGING, &nm)) return;
   if (!(s = StateOf(tab)) || index >= int(s->tabs.size())) return;
   s->selection = index;
   EnsureVisible(tab, s, index);
-  look::NotifyParent(tab, TCN_SELCHANGE, &nm);
-}
-
-void DrawDottedFrame(HDC dc, const RECT& r) {
-  for (int x = r.left; x < r.right; x += 2) {
-    SetPixel(dc, x, r.top, look::kText);
-    SetPixel(dc, x, r.bottom - 1, look::kText);
-  }
-  for (int y = r.top; y < r.bottom; y += 2) {
-    SetPixel(dc, r.left, y, look::kText);
-    SetPixel(dc, r.right - 1, y, look::kText);
-  }
+  listlook::NotifyParent(tab, TCN_SELCHANGE, &nm);
 }
 
 // One tab: the selected one is white and joins the display area; the others are grey and
@@ -120,46 +109,46 @@ void DrawDottedFrame(HDC dc, const RECT& r) {
 void PaintTab(HDC dc, HWND tab, const State& s, const Row& r, int index, bool bottom) {
   const bool selected = index == s.selection;
   RECT t = TabRect(r, s, index);
-  const int gap = look::Scale(2);
+  const int gap = listlook::Scale(2);
   if (bottom) { if (selected) t.top -= 1; else t.bottom -= gap; }
   else { if (selected) t.bottom += 1; else t.top += gap; }
-  look::Fill(dc, t, selected ? look::kWindow : look::kFace);
-  look::VLine(dc, t.left, t.top, t.bottom, look::kFrame);
-  look::VLine(dc, t.right - 1, t.top, t.bottom, look::kFrame);
-  look::HLine(dc, t.left, t.right, bottom ? t.bottom - 1 : t.top, look::kFrame);
-  RECT text{t.left + look::Scale(3), t.top, t.right - look::Scale(3), t.bottom};
-  look::Text(dc, s.font, s.tabs[size_t(index)].text, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-             IsWindowEnabled(tab) ? look::kText : look::kGrayText);
+  listlook::Fill(dc, t, selected ? listlook::kWindow : listlook::kFace);
+  listlook::VLine(dc, t.left, t.top, t.bottom, listlook::kFrame);
+  listlook::VLine(dc, t.right - 1, t.top, t.bottom, listlook::kFrame);
+  listlook::HLine(dc, t.left, t.right, bottom ? t.bottom - 1 : t.top, listlook::kFrame);
+  RECT text{t.left + listlook::Scale(3), t.top, t.right - listlook::Scale(3), t.bottom};
+  listlook::Text(dc, s.font, s.tabs[size_t(index)].text, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+             IsWindowEnabled(tab) ? listlook::kText : listlook::kGrayText);
   if (selected && s.focused) {
-    RECT focus{text.left, text.top + look::Scale(2), text.right, text.bottom - look::Scale(2)};
-    DrawDottedFrame(dc, focus);
+    RECT focus{text.left, text.top + listlook::Scale(2), text.right, text.bottom - listlook::Scale(2)};
+    listlook::FocusFrame(dc, focus, listlook::kText);
   }
 }
 
 void Paint(HWND tab, State* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(tab, &ps);
-  RECT c;
+  RECT c{0, 0, 0, 0};
   GetClientRect(tab, &c);
-  look::Fill(dc, c, look::kWindow);
+  listlook::Fill(dc, c, listlook::kWindow);
   const Row r = LayOut(tab, *s);
   const bool bottom = AtBottom(tab);
   const int edge = bottom ? r.strip.top : r.strip.bottom - 1;  // where the display area meets the tabs
-  look::HLine(dc, c.left, c.right, edge, look::kFrame);
+  listlook::HLine(dc, c.left, c.right, edge, listlook::kFrame);
   for (int i = 0; i < int(s->tabs.size()); ++i)
     if (i != s->selection) PaintTab(dc, tab, *s, r, i, bottom);
   if (s->selection >= 0 && s->selection < int(s->tabs.size())) PaintTab(dc, tab, *s, r, s->selection, bottom);
   if (r.arrows) {
     // The arrows cover whatever part of a tab reaches under them.
     const int left = r.strip.left + r.room;
-    look::Fill(dc, RECT{left, r.strip.top, r.strip.right, r.strip.bottom}, look::kWindow);
-    look::HLine(dc, left, r.strip.right, edge, look::kFrame);
+    listlook::Fill(dc, RECT{left, r.strip.top, r.strip.right, r.strip.bottom}, listlook::kWindow);
+    listlook::HLine(dc, left, r.strip.right, edge, listlook::kFrame);
     for (bool forward : {false, true}) {
       const RECT a = ArrowRect(r, forward);
       const bool usable = forward ? s->first < r.lastFirst : s->first > 0;
-      look::Fill(dc, a, look::kFace);
-      look::Frame(dc, a, look::kSoftFrame);
-      look::DrawArrow(dc, a, forward ? look::Arrow::Right : look::Arrow::Left, usable ? look::kText : look::kGrayText);
+      listlook::Fill(dc, a, listlook::kFace);
+      listlook::Frame(dc, a, listlook::kSoftFrame);
+      listlook::DrawArrow(dc, a, forward ? listlook::Arrow::Right : listlook::Arrow::Left, usable ? listlook::kText : listlook::kGrayText);
     }
   }
   EndPaint(tab, &ps);
@@ -184,7 +173,7 @@ LRESULT InsertItem(HWND tab, State* s, int at, const TCITEM* item) {
   if (!item) return -1;
   at = std::clamp(at, 0, int(s->tabs.size()));
   Tab t;
-  if (item->mask & TCIF_TEXT) t.text = look::FromPointer(item->pszText);
+  if (item->mask & TCIF_TEXT) t.text = listlook::FromPointer(item->pszText);
   if (item->mask & TCIF_IMAGE) t.image = item->iImage;
   if (item->mask & TCIF_PARAM) t.param = item->lParam;
   s->tabs.insert(s->tabs.begin() + at, t);
@@ -207,12 +196,12 @@ LRESULT ItemInfo(HWND tab, State* s, int at, TCITEM* item, bool set) {
   if (!item || at < 0 || at >= int(s->tabs.size())) return FALSE;
   Tab& t = s->tabs[size_t(at)];
   if (set) {
-    if (item->mask & TCIF_TEXT) t.text = look::FromPointer(item->pszText);
+    if (item->mask & TCIF_TEXT) t.text = listlook::FromPointer(item->pszText);
     if (item->mask & TCIF_IMAGE) t.image = item->iImage;
     if (item->mask & TCIF_PARAM) t.param = item->lParam;
     InvalidateRect(tab, nullptr, FALSE);
   } else {
-    if (item->mask & TCIF_TEXT) look::CopyOut(t.text, item->pszText, item->cchTextMax);
+    if (item->mask & TCIF_TEXT) listlook::CopyOut(t.text, item->pszText, item->cchTextMax);
     if (item->mask & TCIF_IMAGE) item->iImage = t.image;
     if (item->mask & TCIF_PARAM) item->lParam = t.param;
   }
@@ -263,7 +252,7 @@ LRESULT OnTabMessage(HWND tab, State* s, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
-    look::AttachState<State>(tab);
+    listlook::AttachState<State>(tab);
     return 0;
   }
   State* s = StateOf(tab);
@@ -289,7 +278,7 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(tab, nullptr, FALSE);
       return 0;
     case WM_GETFONT: return LRESULT(s->font);
-    case WM_NCDESTROY: look::FreeState<State>(tab); return 0;
+    case WM_NCDESTROY: listlook::FreeState<State>(tab); return 0;
   }
   return DefWindowProc(tab, message, wParam, lParam);
 }
@@ -300,7 +289,7 @@ LRESULT TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
 void platform::controls::RegisterTabControl() {
   WNDCLASS wc{};
   wc.lpfnWndProc = tab::TabProc;
-  wc.cbWndExtra = look::kExtraBytes;
+  wc.cbWndExtra = listlook::kExtraBytes;
   wc.lpszClassName = WC_TABCONTROL;
   RegisterClass(&wc);
 }

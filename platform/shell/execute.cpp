@@ -19,9 +19,6 @@
 
 extern char** environ;
 
-// Message boxes may not be in this build yet; a failure is then only reported.
-int MessageBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) __attribute__((weak));
-
 namespace platform::shell {
 namespace {
 
@@ -166,7 +163,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   info->hInstApp = HINSTANCE(ULONG_PTR(error == ERROR_FILE_NOT_FOUND  ? SE_ERR_FNF
                                        : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED
                                                                       : SE_ERR_NOASSOC));
-  if (!(info->fMask & SEE_MASK_FLAG_NO_UI) && MessageBox) {
+  if (!(info->fMask & SEE_MASK_FLAG_NO_UI)) {
     const std::u16string file = info->lpFile ? info->lpFile : u"";
     const std::u16string text = error == ERROR_FILE_NOT_FOUND ? u"'" + file + u"' was not found."
                                 : error == ERROR_ACCESS_DENIED ? u"'" + file + u"' may not be opened."

@@ -122,7 +122,10 @@ void ShowOrHide(Window* w, bool show, bool activate) {
     if (was) InvalidateScreenArea(area);
     State& s = S();
     if (s.focus && (s.focus == w || IsChild(w->handle, s.focus->handle))) {
+      // The focus leaves with the window, and the window it leaves hears of it.
+      Window* lost = s.focus;
       s.focus = nullptr;
+      Send(lost, WM_KILLFOCUS, 0, 0);
     }
     if (IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
   }
@@ -241,10 +244,11 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  auto owned = std::make_unique<Window>();
-  Window* w = owned.get();
+  auto record = std::make_unique<Window>();
+  Window* w = record.get();
   w->handle = HWND(s.nextHandle);
   s.nextHandle += 4;
+  s.windows[ULONG_PTR(w->handle)] = std::move(record);
   w->className = cls->second.name;
   w->proc = cls->second.info.lpfnWndProc;
   w->classStyle = cls->second.info.style;
@@ -266,10 +270,8 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     parentWindow->children.push_back(w);  // new children go to the bottom of the z-order
   } else {
     w->owner = parentWindow ? TopLevelOf(parentWindow) : nullptr;
-    s.windows[ULONG_PTR(w->handle)] = std::move(owned);
     InsertTopLevel(w);
   }
-  if (owned) s.windows[ULONG_PTR(w->handle)] = std::move(owned);
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
                   className, exStyle};

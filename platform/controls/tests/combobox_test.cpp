@@ -297,6 +297,19 @@ TEST_F(ComboBox, ALongListScrollsByKeysAndByItsScrollBar) {
   EXPECT_GT(Selection(c), 2);
 }
 
+TEST_F(ComboBox, HidingTheWindowWhileOpenClosesTheList) {
+  HWND c = Make();
+  Add(c, {u"a", u"b"});
+  const POINT box = Centre(c);
+  Run({Tap(box.x, box.y)});
+  ASSERT_TRUE(Dropped(c));
+  Log().clear();
+  ShowWindow(host, SW_HIDE);
+  EXPECT_FALSE(Dropped(c));
+  EXPECT_EQ(TopLevelOfClass(u"ComboLBox"), nullptr);
+  EXPECT_EQ(ComboCodes(), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+}
+
 TEST_F(ComboBox, DestroyingTheBoxWhileOpenTakesTheListAlong) {
   HWND c = Make();
   Add(c, {u"a", u"b"});

@@ -300,6 +300,32 @@ TEST_F(ListView, ALongListScrollsToTheBottomAndKeepsTheFocusInView) {
   EXPECT_EQ(ListView_GetTopIndex(lv), 182 - shown - 3);
 }
 
+TEST_F(ListView, ColumnsWiderThanTheListScrollSideways) {
+  HWND goods = Goods({u"Belt", u"Shoes"});
+  const int before = int(SendMessage(goods, LVM_GETCOUNTPERPAGE, 0, 0));
+  SendMessage(goods, LVM_SCROLL, 30, 0);
+  EXPECT_EQ(ItemRect(goods, 0).left, 0) << "one 180-pixel column fits: nothing scrolls sideways";
+
+  HWND lv = Make(LVS_REPORT, 12, 33, 213, 120);
+  Column(lv, u"Country", 102);
+  Column(lv, u"Code", 90);
+  Column(lv, u"GMT", 90);
+  for (const char16_t* name : {u"Oman", u"Peru", u"Qatar"}) Insert(lv, name);
+  EXPECT_EQ(ItemRect(lv, 0).left, 0);
+  RECT client;
+  GetClientRect(lv, &client);
+  const POINT right = Screen(lv, client.right - 4, client.bottom - 4);
+  Run({Tap(right.x, right.y), Tap(right.x, right.y)});
+  const int moved = -ItemRect(lv, 0).left;
+  EXPECT_GT(moved, 0);
+  SendMessage(lv, LVM_SCROLL, 1000, 0);
+  EXPECT_EQ(ItemRect(lv, 0).right, client.right) << "scrolled as far as the last column's edge";
+  Shot("listview-wide");
+  SendMessage(lv, LVM_SCROLL, -2000, 0);
+  EXPECT_EQ(ItemRect(lv, 0).left, 0);
+  EXPECT_GT(before, 0);
+}
+
 TEST_F(ListView, SmallIconEntriesRunDownColumnsAndScrollSideways) {
   HWND lv = Make(LVS_SMALLICON, 19, 57, 203, 104);
   std::vector<std::u16string> names;

@@ -34,7 +34,8 @@ TEST_F(RelayoutTest, StaticsTakeTheTemplatesStyleAndAFreshBitmap) {
   auto layout = [](WORD id, Kind label, short logoX) {
     return platform::layout::Dialog{id, 137, 100, u"About", 10,
                                     {{1163, Kind::Bitmap, nullptr, logoX, 4, 20, 20, 0, 123},
-                                     {1164, label, u"Tarvo", 4, 40, 120, 10}}};
+                                     {1164, label, u"Tarvo", 4, 40, 120, 10}},
+                                    WS_VISIBLE};
   };
   platform::resources::AddDialog(module, 107, platform::layout::BuildTemplate(layout(107, Kind::Label, 4)));
   platform::resources::AddDialog(module, 110, platform::layout::BuildTemplate(layout(110, Kind::LabelRight, 60)));

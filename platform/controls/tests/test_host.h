@@ -110,7 +110,7 @@ class HostTest : public ::testing::Test {
   // A visible dialog holding `controls`, at the top-left of the screen.
   HWND Host(std::vector<platform::layout::Control> controls, HINSTANCE module = nullptr, short cx = 137,
             short cy = 150) {
-    platform::layout::Dialog layout{900, cx, cy, u"Host", 10, std::move(controls)};
+    platform::layout::Dialog layout{900, cx, cy, u"Host", 10, std::move(controls), WS_VISIBLE};
     bytes_ = platform::layout::BuildTemplate(layout);
     HWND dialog = CreateDialogIndirectParam(module, reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()), nullptr,
                                             HostProc, 0);

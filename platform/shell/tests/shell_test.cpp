@@ -28,9 +28,6 @@
 #include "platform/system/threads.h"
 #include "platform/window/internal.h"
 
-// Message boxes may not be in this build yet.
-int MessageBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) __attribute__((weak));
-
 extern char** environ;
 
 using platform::headless::CallStep;
@@ -481,7 +478,6 @@ TEST_F(ShellTest, TheInputPanelTypesIntoTheFocusedWindowWithoutTakingTheFocus) {
 }
 
 TEST_F(ShellTest, TheInputPanelTypesIntoAnEditBox) {
-  if (!GetClassInfo(nullptr, WC_EDIT, nullptr)) GTEST_SKIP() << "no edit boxes in this build";
   auto bytes = Template(u"Edit");
   HWND d = ShellDialog(bytes, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN);
   HWND edit = CreateWindowEx(0, WC_EDIT, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 150,
@@ -647,7 +643,6 @@ TEST_F(ExecuteTest, MissingDocumentsAndBadRequestsFail) {
 }
 
 TEST_F(ExecuteTest, AFailureShowsAMessageUnlessTold) {
-  if (!MessageBox) GTEST_SKIP() << "no message boxes in this build";
   // Whatever is in front while the call runs is recorded, then dismissed.
   std::u16string shown;
   auto watch = [&] {
