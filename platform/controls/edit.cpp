@@ -224,7 +224,8 @@ void SetSelection(HWND window, Edit* e, LONG_PTR start, LONG_PTR end) {
 LRESULT GetSelection(const Edit* e, WPARAM start, LPARAM end) {
   if (start) *reinterpret_cast<DWORD*>(start) = DWORD(Low(e));
   if (end) *reinterpret_cast<DWORD*>(end) = DWORD(High(e));
-  return MAKELRESULT(std::min<size_t>(Low(e), 0xFFFF), std::min<size_t>(High(e), 0xFFFF));
+  if (High(e) > 0xFFFF) return -1;  // the packed answer has room for 16 bits each
+  return MAKELRESULT(Low(e), High(e));
 }
 
 void SetText(HWND window, Edit* e, const WCHAR* text) {

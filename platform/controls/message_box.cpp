@@ -147,7 +147,7 @@ void Paint(HWND dialog, const Box* box) {
   HGDIOBJ oldFont = SelectObject(dc, FontOr(HFONT(SendMessage(dialog, WM_GETFONT, 0, 0))));
   const Metrics m = MetricsFor(dc);
   Fill(dc, RECT{0, 0, client.right, m.band}, kHighlight);
-  Text(dc, box->caption ? box->caption : u"", RECT{m.margin, 0, client.right - m.margin, m.band},
+  Text(dc, box->caption, RECT{m.margin, 0, client.right - m.margin, m.band},
        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, kHighlightText);
   if (box->type & kIconMask) PaintIcon(dc, box->type, IconRect(m));
   SelectObject(dc, oldFont);
@@ -241,8 +241,9 @@ INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int RunBox(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
+  if (!caption) caption = u"Error";  // the platform's title for a box without one
   Box box{text, caption, type};
-  platform::layout::Dialog layout{0, 114, 40, caption ? caption : u"", 10, {}, WS_BORDER};
+  platform::layout::Dialog layout{0, 114, 40, caption, 10, {}, WS_BORDER};
   const std::vector<uint8_t> bytes = platform::layout::BuildTemplate(layout);
   if (owner && !IsWindow(owner)) owner = nullptr;
   const INT_PTR result = DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,

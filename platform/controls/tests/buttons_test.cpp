@@ -269,6 +269,13 @@ TEST_F(StaticTest, SettingTheTextRepaintsAndWrapsAtWordsAndLineBreaks) {
   EXPECT_EQ(InkIn(wrap), 0);
 }
 
+TEST_F(StaticTest, AmpersandsAreShownAsTheyAreOnlyWithoutPrefixes) {
+  HWND d = Host({{1, Kind::Label, u"&&&&", 4, 4, 60, 10}, {2, Kind::Label, u"&&&&", 4, 20, 60, 10, SS_NOPREFIX}});
+  const int prefixed = InkIn(GetDlgItem(d, 1)), plain = InkIn(GetDlgItem(d, 2));
+  EXPECT_GT(prefixed, 0);
+  EXPECT_NEAR(double(plain) / prefixed, 2.0, 0.2);  // "&&&&" against "&&"
+}
+
 TEST_F(StaticTest, StaticsAreTransparentToTapsUnlessTheyNotify) {
   HWND d = Host({{1, Kind::Label, u"plain", 4, 4, 60, 10}, {2, Kind::Label, u"notify", 4, 20, 60, 10, SS_NOTIFY}});
   Tap(GetDlgItem(d, 1));

@@ -1,5 +1,6 @@
 // Pictures of the controls for looking at: with WENDARO_SHOTS set, writes
-// /tmp/controls-96.png, /tmp/controls-192.png and one PNG per message-box icon.
+// controls-96.png, controls-192.png and one PNG per message-box icon (into the folder
+// WENDARO_SHOTS names, else /tmp). The same gallery proves that painting leaks nothing.
 #include "platform/controls/tests/test_host.h"
 
 namespace controls_test {
@@ -59,6 +60,28 @@ TEST_F(ShotsTest, ControlsAt96And192DotsPerInch) {
     Shot(dpi == 96 ? "controls-96" : "controls-192");
     platform::test::StopHeadless();
   }
+}
+
+bool operator==(const platform::gdi::LiveObjects& a, const platform::gdi::LiveObjects& b) {
+  return a.dcs == b.dcs && a.bitmaps == b.bitmaps && a.pens == b.pens && a.brushes == b.brushes &&
+         a.fonts == b.fonts && a.icons == b.icons;
+}
+
+TEST_F(ShotsTest, PaintingAndMessageBoxesLeaveNoDrawingObjectsBehind) {
+  platform::test::StartHeadless();
+  HWND d = Gallery();
+  const platform::gdi::LiveObjects before = platform::gdi::CountLiveObjects();
+  for (int i = 0; i < 300; ++i) {
+    InvalidateRect(d, nullptr, TRUE);
+    SendDlgItemMessage(d, 1151, PBM_SETPOS, WPARAM(i % 100), 0);
+    platform::test::Pump();
+  }
+  for (int i = 0; i < 20; ++i) {
+    Push(CallStep([] { Push(KeyStep("Return")); Push(WaitStep(10)); }));
+    MessageBox(d, u"Weather data update successfully", u"Prompt", MB_OK | MB_ICONWARNING);
+  }
+  EXPECT_TRUE(platform::gdi::CountLiveObjects() == before);
+  platform::test::StopHeadless();
 }
 
 TEST_F(ShotsTest, MessageBoxesWithEachIcon) {
