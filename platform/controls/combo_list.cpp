@@ -71,6 +71,7 @@ void OnPointerDown(HWND list, HWND combo, State* s, POINT p) {
   if (s->bar.Needed() && RectContains(s->bar.area, p.x, p.y)) {
     s->scrolling = true;
     if (s->bar.Press(p)) ScrollTo(list, s, s->bar.pos);
+    SetTimer(list, listlook::kRepeatTimer, listlook::kRepeatDelayMs, nullptr);
     return;
   }
   s->pressed = true;
@@ -94,6 +95,7 @@ void OnPointerUp(HWND list, HWND combo, State* s, POINT p) {
   if (s->scrolling) {
     s->scrolling = false;
     s->bar.Release();
+    KillTimer(list, listlook::kRepeatTimer);
     return;
   }
   const RECT c = ClientOf(list);
@@ -120,6 +122,15 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       // Someone else took the pointer: the list cannot see taps outside any more.
       if (s->dropped && HWND(lParam) != list) CloseList(combo, false);
+      return 0;
+    case WM_TIMER:
+      if (wParam != listlook::kRepeatTimer) return 0;
+      if (!s->scrolling) {
+        KillTimer(list, wParam);
+      } else {
+        if (s->bar.Repeat()) ScrollTo(list, s, s->bar.pos);
+        SetTimer(list, wParam, listlook::kRepeatPeriodMs, nullptr);
+      }
       return 0;
     case WM_NCHITTEST: return HTCLIENT;
   }

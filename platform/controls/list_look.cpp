@@ -201,27 +201,40 @@ ScrollBar::Part ScrollBar::HitTest(POINT p) const {
   return before ? PageBack : PageForward;
 }
 
-bool ScrollBar::Press(POINT p) {
+bool ScrollBar::Step(Part part) {
   const int was = pos;
   const int step = std::max(1, page - line);
-  switch (HitTest(p)) {
+  switch (part) {
     case LineBack: pos -= line; break;
     case LineForward: pos += line; break;
     case PageBack: pos -= step; break;
     case PageForward: pos += step; break;
-    case Thumb: {
-      const RECT thumb = ThumbRect();
-      dragging_ = true;
-      grab_ = vertical ? p.y - thumb.top : p.x - thumb.left;
-      break;
-    }
-    case None: break;
+    default: break;
   }
   Clamp();
   return pos != was;
 }
 
+bool ScrollBar::Press(POINT p) {
+  const Part part = HitTest(p);
+  last_ = p;
+  if (part == Thumb) {
+    const RECT thumb = ThumbRect();
+    dragging_ = true;
+    grab_ = vertical ? p.y - thumb.top : p.x - thumb.left;
+    return false;
+  }
+  held_ = part;
+  return Step(part);
+}
+
+bool ScrollBar::Repeat() {
+  if (held_ == None || HitTest(last_) != held_) return false;  // the track part moves away under a still pointer
+  return Step(held_);
+}
+
 bool ScrollBar::Drag(POINT p) {
+  last_ = p;
   if (!dragging_) return false;
   const RECT track = TrackRect(), thumb = ThumbRect();
   const int length = vertical ? track.bottom - track.top : track.right - track.left;

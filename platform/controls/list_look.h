@@ -112,9 +112,12 @@ class ScrollBar {
   Part HitTest(POINT p) const;
   // Starts a thumb drag or acts on a tap; returns true when pos changed.
   bool Press(POINT p);
-  // Moves a thumb drag; returns true when pos changed.
+  // Follows the held pointer: moves a thumb drag; returns true when pos changed.
   bool Drag(POINT p);
-  void Release() { dragging_ = false; }
+  // While an arrow or the track stays held under the pointer, acts on it again; the
+  // controls call it from a timer so that holding scrolls on. True when pos changed.
+  bool Repeat();
+  void Release() { dragging_ = false; held_ = None; }
   bool Dragging() const { return dragging_; }
   void Draw(HDC dc) const;
 
@@ -123,11 +126,20 @@ class ScrollBar {
   RECT TrackRect() const;
   RECT ThumbRect() const;
 
+  bool Step(Part part);
+
   bool dragging_ = false;
   int grab_ = 0;          // pointer offset into the thumb while dragging
+  Part held_ = None;      // the arrow or track part held down
+  POINT last_{0, 0};      // where the held pointer is
 };
 
 // Width of a vertical bar (height of a horizontal one).
 int ScrollBarSize();
+
+// The timer by which a control repeats a held scroll bar, and its two periods.
+constexpr UINT_PTR kRepeatTimer = 0x5C0B;
+constexpr UINT kRepeatDelayMs = 400;
+constexpr UINT kRepeatPeriodMs = 60;
 
 }  // namespace platform::controls::listlook

@@ -315,6 +315,9 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnPointerDown(lv, s, p); return 0;
     case WM_MOUSEMOVE: OnPointerMove(lv, s, p); return 0;
     case WM_LBUTTONUP: OnPointerUp(lv, s, p); return 0;
+    case WM_TIMER:
+      if (wParam == listlook::kRepeatTimer) OnRepeat(lv, s);
+      return 0;
     case WM_CAPTURECHANGED:
       if (s->held) s->held->Release();
       s->held = nullptr;

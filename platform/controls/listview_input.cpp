@@ -124,6 +124,7 @@ void OnPointerDown(HWND lv, State* s, POINT p) {
       const int before = bar->pos;
       bar->Press(p);
       Follow(lv, s, bar, before);
+      SetTimer(lv, listlook::kRepeatTimer, listlook::kRepeatDelayMs, nullptr);
       return;
     }
   UINT flags = 0;
@@ -152,7 +153,18 @@ void OnPointerUp(HWND lv, State* s, POINT) {
   if (!s->held) return;
   s->held->Release();
   s->held = nullptr;
+  KillTimer(lv, listlook::kRepeatTimer);
   if (GetCapture() == lv) ReleaseCapture();
+}
+
+void OnRepeat(HWND lv, State* s) {
+  if (!s->held) {
+    KillTimer(lv, listlook::kRepeatTimer);
+    return;
+  }
+  const int before = s->held->pos;
+  if (s->held->Repeat()) Follow(lv, s, s->held, before);
+  SetTimer(lv, listlook::kRepeatTimer, listlook::kRepeatPeriodMs, nullptr);
 }
 
 void OnKeyDown(HWND lv, State* s, UINT key) {

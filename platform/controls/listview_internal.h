@@ -86,6 +86,7 @@ void Paint(HWND lv, State* s);
 void OnPointerDown(HWND lv, State* s, POINT p);
 void OnPointerMove(HWND lv, State* s, POINT p);
 void OnPointerUp(HWND lv, State* s, POINT p);
+void OnRepeat(HWND lv, State* s);            // the held scroll bar's timer
 void OnKeyDown(HWND lv, State* s, UINT key);
 void OnChar(HWND lv, State* s, WCHAR ch);
 

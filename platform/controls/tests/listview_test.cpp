@@ -296,6 +296,15 @@ TEST_F(ListView, ALongListScrollsToTheBottomAndKeepsTheFocusInView) {
        MakeStep(Step::Up, bottom.x, bottom.y)});
   EXPECT_EQ(ListView_GetTopIndex(lv), 182 - shown);
   Shot("listview-bottom");
+
+  // Holding the up arrow keeps scrolling until the pointer lets go.
+  const POINT up = Screen(lv, client.right - 4, 4);
+  Run({MakeStep(Step::Down, up.x, up.y), Wait(1000), MakeStep(Step::Up, up.x, up.y)});
+  const int held = ListView_GetTopIndex(lv);
+  EXPECT_LT(held, 182 - shown - 5);
+  Run({Wait(1000)});
+  EXPECT_EQ(ListView_GetTopIndex(lv), held) << "nothing moves once released";
+  ListView_EnsureVisible(lv, 181, FALSE);
   SendMessage(lv, LVM_SCROLL, 0, -3 * (ItemRect(lv, 1).top - ItemRect(lv, 0).top));
   EXPECT_EQ(ListView_GetTopIndex(lv), 182 - shown - 3);
 }
