@@ -8,7 +8,9 @@
 
 namespace platform::controls::listlook {
 
-// Scale, FontOr, Fill and Frame are the ones of look.cpp: both headers declare them alike.
+int Scale(int pixels96) { return pixels96 * platform::win::S().dpi / 96; }
+
+HFONT FontOr(HFONT font) { return font ? font : HFONT(GetStockObject(SYSTEM_FONT)); }
 
 namespace {
 
@@ -38,6 +40,20 @@ int TextWidth(HFONT font, const std::u16string& text) {
   SIZE size{0, 0};
   GetTextExtentPoint32(m.dc, text.c_str(), int(text.size()), &size);
   return int(size.cx);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+  if (RectEmpty(r)) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF colour) {
+  if (RectEmpty(r)) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  FrameRect(dc, &r, brush);
+  DeleteObject(brush);
 }
 
 void HLine(HDC dc, int x0, int x1, int y, COLORREF colour) { Fill(dc, RECT{x0, y, x1, y + 1}, colour); }
