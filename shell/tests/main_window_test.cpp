@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -553,8 +554,12 @@ TEST_F(MainWindowTest, TheAboutBoxFollowsATurnWithAFreshLogo) {
         EXPECT_EQ(GetObject(before, sizeof info, &info), 0) << "the old logo is deleted";
         EXPECT_NE(GetObject(after, sizeof info, &info), 0);
         EXPECT_EQ(platform::gdi::CountLiveObjects().bitmaps, liveBitmaps);
-        EXPECT_FALSE(IsWindowVisible(FrontPage()) && FrontPage() == TopLevelWindows().front())
-            << "the page stays behind the box";
+        const std::vector<HWND> order = TopLevelWindows();
+        const auto boxAt = std::find(order.begin(), order.end(), about);
+        const auto pageAt = std::find(order.begin(), order.end(), FrontPage());
+        EXPECT_TRUE(IsWindowVisible(FrontPage()));
+        EXPECT_LT(boxAt - order.begin(), pageAt - order.begin()) << "the page comes back behind the box";
+        EXPECT_EQ(GetForegroundWindow(), about);
         TapOk();
       },
       [] {
