@@ -133,9 +133,9 @@ std::string Show(const RECT& r) {
 }
 
 // Where a page goes: in screen pixels, from the tab control's client rectangle.
-std::string PageRect(int wider = 0) {
+std::string PageRect(int wider = 0, int scale = 1) {
   const RECT a = PageArea();
-  return Show(RECT{a.left, a.top + 25, a.left + a.right + wider, a.top + 25 + a.bottom - 18});
+  return Show(RECT{a.left, a.top + 25 * scale, a.left + a.right + wider, a.top + 25 * scale + a.bottom - 18 * scale});
 }
 
 std::string WindowRectOf(HWND w) {
@@ -203,8 +203,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override { Start(240, 320); }
   void TearDown() override { Stop(); }
 
-  void Start(int width, int height) {
-    platform::test::StartHeadless(width, height);
+  void Start(int width, int height, int dpi = 96) {
+    platform::test::StartHeadless(width, height, dpi);
     module_ = platform::resources::CreateModule("wendaro");
     RegisterShellResources(module_);
   }
@@ -332,6 +332,22 @@ TEST_F(MainWindowTest, AreaCodesAndClothingSizeAreWiderOnlyWhenChosenByTab) {
         EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Area codes after a resize";
         EXPECT_EQ(PageRect(), "0,25 320x165") << "the tab control of template 114";
         ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, ThePageRectangleGrowsWithTheResolution) {
+  Stop();
+  Start(480, 640, 192);
+  const int code = Run({
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(0, 2));
+        TapTab(6);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(6, 2)) << "Area codes by tab";
+        TapOk();  // the page's Done
       },
   });
   EXPECT_EQ(code, 0);
