@@ -251,6 +251,26 @@ TEST_F(MapPageTest, LandscapeShowsTheSmallClock) {
   // The small face's dial (not white) beside the map; its black corners leave white.
   EXPECT_NE(Pixel(270, 40), kWhite);
   EXPECT_EQ(Pixel(245, 25), kWhite);
+  // The small hands, all near twelve at 12:00:02, stand on the centre (270, 50).
+  EXPECT_EQ(Pixel(270, 35), kBlack);
+  EXPECT_NE(Pixel(270, 65), kBlack);
+}
+
+TEST_F(MapPageTest, AFrameOfNoSizeDrawsNothingAndLeaksNothing) {
+  // The shell's size message before it moves the page carries 0 x 0.
+  Start(240, 320, "2007-06-21T12:00:00Z");
+  const platform::gdi::LiveObjects before = platform::gdi::CountLiveObjects();
+  SendMessage(mapPage, WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 0));
+  InvalidateRect(mapPage, nullptr, TRUE);
+  UpdateWindow(mapPage);
+  const platform::gdi::LiveObjects after = platform::gdi::CountLiveObjects();
+  EXPECT_EQ(after.dcs, before.dcs);
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+  RECT client;
+  GetClientRect(mapPage, &client);
+  SendMessage(mapPage, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  Tick();
+  EXPECT_TRUE(MapShown(30, 5));
 }
 
 TEST_F(MapPageTest, PortraitClockHandsStandAtTheirCentre) {
