@@ -1,12 +1,13 @@
 // The page table: the only way the shell reaches a page.
 #include "shell/page_table.h"
 
+#include "daynight/map_page.h"
 #include "shell/placeholder_page.h"
 
 const PageRow pageTable[kPageCount] = {
     {u"Clocks", u"Clocks", 175, 189, 190, PlaceholderPageProc},
     {u"Weather", u"Weather Infor", 174, 191, 192, PlaceholderPageProc},
-    {u"Map ", u"Day/Night Map", 173, 187, 188, PlaceholderPageProc},
+    {u"Map ", u"Day/Night Map", 173, 187, 188, MapPageProc},
     {u"Tips", u"Tip Calculator", 172, 216, 217, PlaceholderPageProc},
     {u"Pockagelist", u"Packing List", 171, 185, 186, PlaceholderPageProc},
     {u"Currencies", u"Currencies", 170, 195, 196, PlaceholderPageProc},
@@ -16,6 +17,7 @@ const PageRow pageTable[kPageCount] = {
 };
 
 void RegisterPageLayouts(HINSTANCE module) {
+  RegisterMapPageLayouts(module);
   // Template sizes in dialog units (portrait, landscape, square) of the pages still to come.
   static const short sizes[kPageCount][3][2] = {
       {{147, 136}, {191, 97}, {144, 103}}, {{142, 180}, {192, 141}, {145, 113}},

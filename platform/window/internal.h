@@ -144,7 +144,9 @@ void Wake();                           // wakes the interface thread's wait
 // Painting and exposure.
 Region VisibleRegion(const Window* w, bool client);  // screen coordinates
 void InvalidateScreenArea(const RECT& screenRect);    // everything under it repaints
-void InvalidateWindow(Window* w, const RECT* clientRect, bool erase);
+// exposure: the window was shown, moved or uncovered, so its children repaint too even
+// when it clips them; false for the program's own InvalidateRect.
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure = true);
 Window* NextWindowToPaint();
 void ForgetPaint(Window* w);
 LRESULT DispatchPaint(Window* w);
