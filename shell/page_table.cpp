@@ -2,9 +2,10 @@
 #include "shell/page_table.h"
 
 #include "shell/placeholder_page.h"
+#include "timezones/clocks_page.h"
 
 const PageRow pageTable[kPageCount] = {
-    {u"Clocks", u"Clocks", 175, 189, 190, PlaceholderPageProc},
+    {u"Clocks", u"Clocks", 175, 189, 190, ClocksPageProc},
     {u"Weather", u"Weather Infor", 174, 191, 192, PlaceholderPageProc},
     {u"Map ", u"Day/Night Map", 173, 187, 188, PlaceholderPageProc},
     {u"Tips", u"Tip Calculator", 172, 216, 217, PlaceholderPageProc},
@@ -16,6 +17,7 @@ const PageRow pageTable[kPageCount] = {
 };
 
 void RegisterPageLayouts(HINSTANCE module) {
+  RegisterClocksPageLayouts(module);
   // Template sizes in dialog units (portrait, landscape, square) of the pages still to come.
   static const short sizes[kPageCount][3][2] = {
       {{147, 136}, {191, 97}, {144, 103}}, {{142, 180}, {192, 141}, {145, 113}},
