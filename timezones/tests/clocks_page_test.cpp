@@ -485,6 +485,8 @@ TEST_F(ClocksPage, RotationMovesControlsToTheLandscapeTemplateAndKeepsSelections
     }
   };
   check(false);
+  for (int id : {IDC_CITY1_LIST, IDC_CITY2_LIST, IDC_FACE_LIST})
+    EXPECT_EQ(GetWindowLong(GetDlgItem(page, id), GWL_STYLE) & 0xFFFF, 0x103) << "sorted drop-down list " << id;
   Run({platform::headless::RotateStep(), platform::headless::WaitStep(1000)});
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
   check(true);
@@ -495,6 +497,21 @@ TEST_F(ClocksPage, RotationMovesControlsToTheLandscapeTemplateAndKeepsSelections
   EXPECT_GT(FaceMatch(clockFaces[0].bigPath, kLandscape.bigFace, 100), 0.9) << "the faces follow the new shape";
   Run({platform::headless::RotateStep(), platform::headless::WaitStep(1000)});
   check(false);
+}
+
+TEST_F(ClocksPage, AThousandFramesLeakNoDrawingObjects) {
+  Start("2007-04-05T14:05:08Z", "installed", nullptr);
+  Open(IDD_CLOCKS_PORTRAIT);
+  Run({platform::headless::WaitStep(1000)});
+  const platform::gdi::LiveObjects before = platform::gdi::CountLiveObjects();
+  Run(std::vector<Step>(1000, platform::headless::WaitStep(1000)));  // a tick and a paint each
+  EXPECT_EQ(Text(IDC_LOCAL_TIME), u"14:21:49");
+  const platform::gdi::LiveObjects after = platform::gdi::CountLiveObjects();
+  EXPECT_EQ(after.dcs, before.dcs);
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+  EXPECT_EQ(after.pens, before.pens);
+  EXPECT_EQ(after.brushes, before.brushes);
+  EXPECT_EQ(after.fonts, before.fonts);
 }
 
 TEST_F(ClocksPage, DoneAndCloseStopTheTickAndReachTheOwner) {
