@@ -3,9 +3,10 @@
 
 #include "daynight/map_page.h"
 #include "shell/placeholder_page.h"
+#include "timezones/clocks_page.h"
 
 const PageRow pageTable[kPageCount] = {
-    {u"Clocks", u"Clocks", 175, 189, 190, PlaceholderPageProc},
+    {u"Clocks", u"Clocks", 175, 189, 190, ClocksPageProc},
     {u"Weather", u"Weather Infor", 174, 191, 192, PlaceholderPageProc},
     {u"Map ", u"Day/Night Map", 173, 187, 188, MapPageProc},
     {u"Tips", u"Tip Calculator", 172, 216, 217, PlaceholderPageProc},
@@ -17,6 +18,7 @@ const PageRow pageTable[kPageCount] = {
 };
 
 void RegisterPageLayouts(HINSTANCE module) {
+  RegisterClocksPageLayouts(module);
   RegisterMapPageLayouts(module);
   // Template sizes in dialog units (portrait, landscape, square) of the pages still to come.
   static const short sizes[kPageCount][3][2] = {
