@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth tzdata python3
+  xvfb xauth x11-utils tzdata python3          # x11-utils: xwininfo for the window smoke test
 )
 
 missing=()
