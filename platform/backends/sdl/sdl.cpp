@@ -187,6 +187,10 @@ class Sdl : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdl(const Options& options) {
+  // Without this SDL backs the window surface with a GL texture: on a machine without a
+  // GPU that loads a software GL stack with a thread per core, ~100 MiB, and costs a
+  // full-window upload per present. The plain X11 surface sends only the changed rects.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return nullptr;
