@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -76,24 +77,32 @@ class Sdl : public Backend {
     RECT changed = Changed(screen, damage);
     if (RectEmpty(changed)) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) return;
+    if (!target || target->format->BytesPerPixel != 4) return;
     SDL_LockSurface(target);
     const SDL_PixelFormat* format = target->format;
+    // The usual X11 surface holds 0x00RRGGBB already: then a pixel is copied as it is.
+    const bool same = format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
+    const int left = int(changed.left) * zoom_;
+    const int right = std::min(int(changed.right) * zoom_, target->w);
     for (LONG y = changed.top; y < changed.bottom; ++y) {
+      const int top = int(y) * zoom_;
+      if (top >= target->h) break;
       const uint32_t* from = &screen.pixels[size_t(y) * size_t(screen.width)];
-      for (int zy = 0; zy < zoom_; ++zy) {
-        const int row = int(y) * zoom_ + zy;
-        if (row >= target->h) break;
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(row) * size_t(target->pitch));
-        for (LONG x = changed.left; x < changed.right; ++x) {
-          const uint32_t p = from[x];
-          const uint32_t mapped = SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
-          for (int zx = 0; zx < zoom_; ++zx) {
-            const int column = int(x) * zoom_ + zx;
-            if (column < target->w) out[column] = mapped;
-          }
+      auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(top) * size_t(target->pitch));
+      uint32_t source = ~from[changed.left], mapped = 0;
+      for (LONG x = changed.left; x < changed.right; ++x) {
+        const uint32_t p = from[x];
+        if (p != source) {
+          source = p;
+          mapped = same ? (p & 0xFFFFFF) | format->Amask : SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
         }
+        const int column = int(x) * zoom_;
+        for (int zx = 0; zx < zoom_ && column + zx < target->w; ++zx) first[column + zx] = mapped;
       }
+      // The other rows of a zoomed pixel row are copies of the first.
+      for (int zy = 1; zy < zoom_ && top + zy < target->h; ++zy)
+        std::memcpy(reinterpret_cast<uint8_t*>(first) + size_t(zy) * size_t(target->pitch) + size_t(left) * 4,
+                    first + left, size_t(right - left) * 4);
     }
     SDL_UnlockSurface(target);
     SDL_Rect rect{int(changed.left) * zoom_, int(changed.top) * zoom_,
@@ -117,13 +126,18 @@ class Sdl : public Backend {
       return RECT{0, 0, screen.width, screen.height};
     }
     RECT box{0, 0, 0, 0};
+    const LONG width = damage.right - damage.left;
+    if (width <= 0) return box;
     for (LONG y = damage.top; y < damage.bottom; ++y) {
-      const size_t row = size_t(y) * size_t(screen.width);
-      for (LONG x = damage.left; x < damage.right; ++x) {
-        if (shown_[row + size_t(x)] == screen.pixels[row + size_t(x)]) continue;
-        shown_[row + size_t(x)] = screen.pixels[row + size_t(x)];
-        box = RectUnion(box, RECT{x, y, x + 1, y + 1});
-      }
+      const size_t at = size_t(y) * size_t(screen.width) + size_t(damage.left);
+      const uint32_t* now = &screen.pixels[at];
+      uint32_t* was = &shown_[at];
+      if (std::memcmp(now, was, size_t(width) * 4) == 0) continue;
+      LONG first = 0, last = width - 1;
+      while (now[first] == was[first]) ++first;
+      while (now[last] == was[last]) --last;
+      std::memcpy(was + first, now + first, size_t(last - first + 1) * 4);
+      box = RectUnion(box, RECT{damage.left + first, y, damage.left + last + 1, y + 1});
     }
     return box;
   }
