@@ -11,6 +11,9 @@ if [ -z "${SMOKE_INSIDE_X:-}" ]; then
   exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
+# In sanitizer builds: leaks inside system libraries are theirs, not the program's.
+export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 root=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-smoke.XXXXXX")
 log=$root.log
 pid=
