@@ -82,15 +82,16 @@ class Sdl : public Backend {
     const SDL_PixelFormat* format = target->format;
     // The usual X11 surface holds 0x00RRGGBB already: then a pixel is copied as it is.
     const bool same = format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
-    const int left = int(changed.left) * zoom_;
-    const int right = std::min(int(changed.right) * zoom_, target->w);
-    for (LONG y = changed.top; y < changed.bottom; ++y) {
-      const int top = int(y) * zoom_;
+    // Only the changed span of each row is converted; the display gets their bounding box.
+    for (const RECT& span : spans_) {
+      const int top = int(span.top) * zoom_;
       if (top >= target->h) break;
-      const uint32_t* from = &screen.pixels[size_t(y) * size_t(screen.width)];
+      const int left = int(span.left) * zoom_;
+      const int right = std::min(int(span.right) * zoom_, target->w);
+      const uint32_t* from = &screen.pixels[size_t(span.top) * size_t(screen.width)];
       auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(top) * size_t(target->pitch));
-      uint32_t source = ~from[changed.left], mapped = 0;
-      for (LONG x = changed.left; x < changed.right; ++x) {
+      uint32_t source = ~from[span.left], mapped = 0;
+      for (LONG x = span.left; x < span.right; ++x) {
         const uint32_t p = from[x];
         if (p != source) {
           source = p;
@@ -123,8 +124,11 @@ class Sdl : public Backend {
     if (shown_.size() != screen.pixels.size() || showWhole_) {
       shown_ = screen.pixels;
       showWhole_ = false;
+      spans_.clear();
+      for (LONG y = 0; y < screen.height; ++y) spans_.push_back(RECT{0, y, screen.width, y + 1});
       return RECT{0, 0, screen.width, screen.height};
     }
+    spans_.clear();
     RECT box{0, 0, 0, 0};
     const LONG width = damage.right - damage.left;
     if (width <= 0) return box;
@@ -137,7 +141,8 @@ class Sdl : public Backend {
       while (now[first] == was[first]) ++first;
       while (now[last] == was[last]) --last;
       std::memcpy(was + first, now + first, size_t(last - first + 1) * 4);
-      box = RectUnion(box, RECT{damage.left + first, y, damage.left + last + 1, y + 1});
+      spans_.push_back(RECT{damage.left + first, y, damage.left + last + 1, y + 1});
+      box = RectUnion(box, spans_.back());
     }
     return box;
   }
@@ -195,6 +200,7 @@ class Sdl : public Backend {
   SDL_Cursor* busyCursor_;
   SDL_Cursor* arrowCursor_;
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
+  std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
 };
 
