@@ -35,6 +35,8 @@ cpu_ticks() { local s; s=$(<"/proc/$1/stat"); s=${s##*) }; set -- $s; echo $((${
 # On-CPU nanoseconds of every thread of the process.
 cpu_ns() { local sum=0 t a; for t in /proc/"$1"/task/*/schedstat; do read -r a _ <"$t" && sum=$((sum + a)); done; echo "$sum"; }
 status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
+# Proportional set size: shared library pages count by the share of each process using them.
+pss_kb() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup"; }
 
 start_server() {
   rm -f "$work/display"
@@ -77,11 +79,11 @@ measure() {
   if [ -n "$program" ]; then p0=$(cpu_ticks "$program"); pn0=$(cpu_ns "$program"); fi
   s0=$(cpu_ticks "$server"); sn0=$(cpu_ns "$server")
   sleep "$seconds"
-  local p1=0 pn1=0 s1 sn1 prss=- phwm=-
+  local p1=0 pn1=0 s1 sn1 prss=- phwm=- ppss=-
   if [ -n "$program" ]; then
     kill -0 "$program" 2>/dev/null || { echo "measure_idle: $label ended early" >&2; cat "$work/out" >&2; exit 1; }
     p1=$(cpu_ticks "$program"); pn1=$(cpu_ns "$program")
-    prss=$(status_kb "$program" VmRSS); phwm=$(status_kb "$program" VmHWM)
+    prss=$(status_kb "$program" VmRSS); phwm=$(status_kb "$program" VmHWM); ppss=$(pss_kb "$program")
   fi
   s1=$(cpu_ticks "$server"); sn1=$(cpu_ns "$server")
   local srss shwm
@@ -98,11 +100,11 @@ measure() {
   local total=$(( (pn1 - pn0) + (sn1 - sn0) ))
   rows+=("$(awk -v l="$label" -v pn=$((pn1 - pn0)) -v sn=$((sn1 - sn0)) -v tn=$total \
               -v pt=$((p1 - p0)) -v st=$((s1 - s0)) -v hz="$tick" -v w="$seconds" \
-              -v prss="$prss" -v phwm="$phwm" -v srss="$srss" -v shwm="$shwm" -v first="$first" '
+              -v prss="$prss" -v phwm="$phwm" -v ppss="$ppss" -v srss="$srss" -v shwm="$shwm" -v first="$first" '
     function pct(ns) { return sprintf("%.3f%%", ns / (w * 1e9) * 100) }
     function mib(kb) { return kb == "-" ? "-" : sprintf("%.1f", kb / 1024) }
-    BEGIN { printf "%-22s %9s %9s %9s  %6s %6s  %6s %6s  %s\n", l, pct(pn), pct(sn), pct(tn),
-                   mib(prss), mib(phwm), mib(srss), mib(shwm), first
+    BEGIN { printf "%-22s %9s %9s %9s  %6s %6s %6s  %6s %6s  %s\n", l, pct(pn), pct(sn), pct(tn),
+                   mib(prss), mib(phwm), mib(ppss), mib(srss), mib(shwm), first
             printf "%-22s %9s %9s %9s\n", "  (utime+stime ticks)", pt, st, pt + st }')")
 }
 
@@ -111,5 +113,5 @@ measure "xclock -update 1" xclock xclock -update 1
 measure "tick_clock (SDL)" "Tarvo Wendaro" "$build/bin/tick_clock" --root "$work/root"
 
 echo "Idle cost over ${seconds} s after ${settle} s settling (CPU: % of one core; memory: MiB; tick = 1/${tick} s)"
-printf "%-22s %9s %9s %9s  %6s %6s  %6s %6s  %s\n" "program" "prog CPU" "X CPU" "total" "RSS" "peak" "X RSS" "X peak" "mapped / first frame"
+printf "%-22s %9s %9s %9s  %6s %6s %6s  %6s %6s  %s\n" "program" "prog CPU" "X CPU" "total" "RSS" "peak" "PSS" "X RSS" "X peak" "mapped / first frame"
 for r in "${rows[@]}"; do echo "$r"; done
