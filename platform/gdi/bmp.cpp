@@ -109,6 +109,10 @@ void DecodeRows(const uint8_t* data, const Dib& d, const uint8_t* bits, Image* o
   for (int row = 0; row < d.height; ++row) {
     const uint8_t* src = bits + size_t(d.topDown ? row : d.height - 1 - row) * stride;
     uint32_t* dst = &out->argb[size_t(row) * size_t(d.width)];
+    if (d.bpp == 24) {  // the installed pictures: worth a loop of its own
+      for (int x = 0; x < d.width; ++x, src += 3) dst[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+      continue;
+    }
     for (int x = 0; x < d.width; ++x) {
       uint32_t px;
       if (d.bpp <= 8) {
@@ -133,7 +137,8 @@ void DecodeRows(const uint8_t* data, const Dib& d, const uint8_t* bits, Image* o
     }
   }
   // A 32-bit picture whose alpha bytes are all zero carries no transparency at all.
-  if (d.bpp >= 16) {
+  if (d.bpp == 24) out->alpha = false;  // rows are opaque already
+  if (d.bpp == 16 || d.bpp == 32) {
     out->alpha = anyAlpha;
     if (!anyAlpha) for (uint32_t& p : out->argb) p |= 0xFF000000u;
   }

@@ -1,5 +1,9 @@
 // Bitmaps and icons from image files, and drawing icons through their alpha channel.
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/gdi/images.h"
 #include "platform/gdi/paint.h"
@@ -12,17 +16,23 @@ namespace {
 
 constexpr long kMaxFileBytes = 64L << 20;  // no picture of ours comes near this
 
+// One open, one fstat and the reads: pages load their pictures at every paint.
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = size >= 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileBytes;
   if (ok) {
-    bytes->resize(size_t(size));
-    ok = std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    bytes->resize(size_t(info.st_size));
+    size_t done = 0;
+    while (ok && done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += size_t(n);
+    }
   }
-  std::fclose(f);
+  ::close(fd);
   if (!ok) SetLastError(ERROR_READ_FAULT);
   return ok;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -76,24 +77,33 @@ class Sdl : public Backend {
     RECT changed = Changed(screen, damage);
     if (RectEmpty(changed)) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) return;
+    if (!target || target->format->BytesPerPixel != 4) return;
     SDL_LockSurface(target);
     const SDL_PixelFormat* format = target->format;
-    for (LONG y = changed.top; y < changed.bottom; ++y) {
-      const uint32_t* from = &screen.pixels[size_t(y) * size_t(screen.width)];
-      for (int zy = 0; zy < zoom_; ++zy) {
-        const int row = int(y) * zoom_ + zy;
-        if (row >= target->h) break;
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(row) * size_t(target->pitch));
-        for (LONG x = changed.left; x < changed.right; ++x) {
-          const uint32_t p = from[x];
-          const uint32_t mapped = SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
-          for (int zx = 0; zx < zoom_; ++zx) {
-            const int column = int(x) * zoom_ + zx;
-            if (column < target->w) out[column] = mapped;
-          }
+    // The usual X11 surface holds 0x00RRGGBB already: then a pixel is copied as it is.
+    const bool same = format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
+    // Only the changed span of each row is converted; the display gets their bounding box.
+    for (const RECT& span : spans_) {
+      const int top = int(span.top) * zoom_;
+      if (top >= target->h) break;
+      const int left = int(span.left) * zoom_;
+      const int right = std::min(int(span.right) * zoom_, target->w);
+      const uint32_t* from = &screen.pixels[size_t(span.top) * size_t(screen.width)];
+      auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(top) * size_t(target->pitch));
+      uint32_t source = ~from[span.left], mapped = 0;
+      for (LONG x = span.left; x < span.right; ++x) {
+        const uint32_t p = from[x];
+        if (p != source) {
+          source = p;
+          mapped = same ? (p & 0xFFFFFF) | format->Amask : SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
         }
+        const int column = int(x) * zoom_;
+        for (int zx = 0; zx < zoom_ && column + zx < target->w; ++zx) first[column + zx] = mapped;
       }
+      // The other rows of a zoomed pixel row are copies of the first.
+      for (int zy = 1; zy < zoom_ && top + zy < target->h; ++zy)
+        std::memcpy(reinterpret_cast<uint8_t*>(first) + size_t(zy) * size_t(target->pitch) + size_t(left) * 4,
+                    first + left, size_t(right - left) * 4);
     }
     SDL_UnlockSurface(target);
     SDL_Rect rect{int(changed.left) * zoom_, int(changed.top) * zoom_,
@@ -115,16 +125,25 @@ class Sdl : public Backend {
     if (shown_.size() != screen.pixels.size() || showWhole_) {
       shown_ = screen.pixels;
       showWhole_ = false;
+      spans_.clear();
+      for (LONG y = 0; y < screen.height; ++y) spans_.push_back(RECT{0, y, screen.width, y + 1});
       return RECT{0, 0, screen.width, screen.height};
     }
+    spans_.clear();
     RECT box{0, 0, 0, 0};
+    const LONG width = damage.right - damage.left;
+    if (width <= 0) return box;
     for (LONG y = damage.top; y < damage.bottom; ++y) {
-      const size_t row = size_t(y) * size_t(screen.width);
-      for (LONG x = damage.left; x < damage.right; ++x) {
-        if (shown_[row + size_t(x)] == screen.pixels[row + size_t(x)]) continue;
-        shown_[row + size_t(x)] = screen.pixels[row + size_t(x)];
-        box = RectUnion(box, RECT{x, y, x + 1, y + 1});
-      }
+      const size_t at = size_t(y) * size_t(screen.width) + size_t(damage.left);
+      const uint32_t* now = &screen.pixels[at];
+      uint32_t* was = &shown_[at];
+      if (std::memcmp(now, was, size_t(width) * 4) == 0) continue;
+      LONG first = 0, last = width - 1;
+      while (now[first] == was[first]) ++first;
+      while (now[last] == was[last]) --last;
+      std::memcpy(was + first, now + first, size_t(last - first + 1) * 4);
+      spans_.push_back(RECT{damage.left + first, y, damage.left + last + 1, y + 1});
+      box = RectUnion(box, spans_.back());
     }
     return box;
   }
@@ -182,12 +201,17 @@ class Sdl : public Backend {
   SDL_Cursor* busyCursor_;
   SDL_Cursor* arrowCursor_;
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
+  std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdl(const Options& options) {
+  // Without this SDL backs the window surface with a GL texture: on a machine without a
+  // GPU that loads a software GL stack with a thread per core, ~100 MiB, and costs a
+  // full-window upload per present. The plain X11 surface sends only the changed rects.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return nullptr;

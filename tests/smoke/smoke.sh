@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Smoke test of a program's real window: under a virtual X server it must open a window
+# titled "Tarvo Wendaro", stay alive, and quit with code 0 soon after SIGTERM.
+# Usage: smoke.sh PROGRAM SOURCE_DIR
+set -euo pipefail
+program=$1
+source_dir=$2
+
+if [ -z "${SMOKE_INSIDE_X:-}" ]; then
+  # Start ourselves again inside a fresh X server; -a takes the first free display.
+  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+# In sanitizer builds: leaks inside system libraries are theirs, not the program's.
+export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-smoke.XXXXXX")
+log=$root.log
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$root" "$log"
+}
+trap cleanup EXIT
+fail() {
+  echo "smoke: $(basename "$program"): $*" >&2
+  echo "---- program output" >&2
+  cat "$log" >&2 || true
+  exit 1
+}
+
+"$source_dir/scripts/seed.sh" "$root" >/dev/null
+"$program" --root "$root" >"$log" 2>&1 &
+pid=$!
+sleep 2
+kill -0 "$pid" 2>/dev/null || { wait "$pid" && code=0 || code=$?; pid=; fail "ended early with code $code"; }
+
+tree=$(xwininfo -root -tree)
+grep -qF '"Tarvo Wendaro"' <<<"$tree" || { echo "$tree" >&2; fail "no window titled \"Tarvo Wendaro\" on $DISPLAY"; }
+
+kill -TERM "$pid"
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then fail "still running 5 s after SIGTERM"; fi
+code=0
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "exit code $code after SIGTERM, want 0"
+echo "smoke: $(basename "$program"): window shown, quit with code 0"
