@@ -206,8 +206,7 @@ INT_PTR ClocksPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
                         TemplateForLayout(IDD_CLOCKS_PORTRAIT, IDD_CLOCKS_LANDSCAPE, IDD_CLOCKS_SQUARE));
       return FALSE;
     case WM_TIMER:
-      if (wParam != CLOCKS_TIMER) return FALSE;
-      Tick(page);
+      if (wParam == CLOCKS_TIMER) Tick(page);
       InvalidateRect(page, nullptr, FALSE);
       return FALSE;
     case WM_PAINT:

@@ -514,6 +514,22 @@ TEST_F(ClocksPage, AThousandFramesLeakNoDrawingObjects) {
   EXPECT_EQ(after.fonts, before.fonts);
 }
 
+TEST_F(ClocksPage, EveryTimerRepaintsThePageButOnlyTimer3Ticks) {
+  Start("2007-04-05T14:05:08Z", kThreeCities, nullptr);
+  Open(IDD_CLOCKS_PORTRAIT);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(page, &dirty, FALSE)) << "the first frame is painted";
+  SendMessage(page, WM_TIMER, 7, 0);
+  EXPECT_EQ(Text(IDC_LOCAL_TIME), u"1") << "another timer does not tick";
+  EXPECT_TRUE(GetUpdateRect(page, &dirty, FALSE)) << "but the page is invalidated all the same";
+  RECT client{};
+  GetClientRect(page, &client);
+  EXPECT_EQ(dirty.left, client.left);
+  EXPECT_EQ(dirty.top, client.top);
+  EXPECT_EQ(dirty.right, client.right);
+  EXPECT_EQ(dirty.bottom, client.bottom);
+}
+
 TEST_F(ClocksPage, DoneAndCloseStopTheTickAndReachTheOwner) {
   Start("2007-04-05T14:05:08Z", kThreeCities, nullptr);
   Open(IDD_CLOCKS_PORTRAIT);
