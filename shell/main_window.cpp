@@ -199,8 +199,14 @@ void ShowPage(int pageId, bool byTab) {
 void SetPackingListDialog(HWND listDialog) { packingListDialog = listDialog; }
 
 INT_PTR MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // As the hidden main window's class procedure it leaves everything to the default.
-  if (GetWindowLong(window, DWL_DLGPROC) != LONG_PTR(MainDialogProc)) return DefWindowProc(window, message, wParam, lParam);
+  // As the hidden main window's class procedure: the dialog's handlers work on the main
+  // dialog's state, so the hidden window leaves them to the default, except the close
+  // request, which ends the program here as it does from the dialog.
+  if (GetWindowLong(window, DWL_DLGPROC) != LONG_PTR(MainDialogProc)) {
+    if (message != WM_CLOSE) return DefWindowProc(window, message, wParam, lParam);
+    PostQuitMessage(0);
+    return 0;
+  }
   switch (message) {
     case WM_INITDIALOG:
       InitMainDialog(window);

@@ -449,6 +449,9 @@ TEST_F(MainWindowTest, EveryWayOutEndsWithExitCodeZero) {
       {"Quit", [] { ChooseFromMenuBar(1, 2); }, true},
       {"a close request", [] { SendMessage(MainDialog(), WM_CLOSE, 0, 0); }, false},
       {"a page's Done", [] { TapOk(); }, false},
+      // The hidden window shares the main dialog's procedure: what the system sends it to
+      // close the program ends the program.
+      {"a close request to the hidden window", [] { SendMessage(HiddenWindow(), WM_CLOSE, 0, 0); }, false},
   };
   for (const Case& c : cases) {
     Stop();
