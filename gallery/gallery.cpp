@@ -21,6 +21,8 @@ using platform::layout::Kind;
 const int kPortrait = 900, kLandscape = 901, kSquare = 902;  // the controls dialog's templates
 const int kDrawing = 903;                                    // the drawing page's template
 HINSTANCE module;                                            // the gallery's resources
+HWND drawingPage;                                            // the drawing samples' window
+void Place(HWND controls, HWND drawing);
 
 std::vector<Control> ControlsAt(int dx, int dy, int column) {
   auto at = [&](short x, short y) { return std::pair<short, short>{short(x + dx), short(y + dy)}; };
@@ -89,11 +91,9 @@ INT_PTR ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       ApplyDialogLayout(module, dialog, TemplateForLayout(kPortrait, kLandscape, kSquare));
       return FALSE;
-    case WM_SETTINGCHANGE: {
-      SetWindowPos(dialog, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) / 2,
-                   SWP_NOZORDER | SWP_NOMOVE);
+    case WM_SETTINGCHANGE:
+      Place(dialog, drawingPage);
       return TRUE;
-    }
     case WM_CLOSE:
       PostQuitMessage(0);
       return TRUE;
@@ -187,10 +187,10 @@ int main(int argc, char** argv) {
   HWND controls = CreateDialogParam(module, MAKEINTRESOURCE(TemplateForLayout(kPortrait, kLandscape, kSquare)),
                                     nullptr, ControlsProc, 0);
   HWND drawing = CreateDialogParam(module, MAKEINTRESOURCE(kDrawing), nullptr, DrawingProc, 0);
+  drawingPage = drawing;
   Place(controls, drawing);
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {
-    if (msg.message == WM_SETTINGCHANGE || (msg.message == WM_KEYDOWN && msg.wParam == VK_F4)) Place(controls, drawing);
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

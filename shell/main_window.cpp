@@ -27,8 +27,23 @@ HWND menuBar;
 HMENU servicesMenu;
 SHACTIVATEINFO activation;        // the input panel's state for the main dialog
 
+const int kPageTop = 25;          // the page rectangle's offsets from pageArea, in pixels
+const int kPageShorter = 18;      // of a 96-dpi screen
+const int kByTabWider = 3;
+
+// The page rectangle's pixel offsets grow with the screen's resolution, as everything does.
+int ScreenPixels(int pixels96) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? pixels96 * dpi / 96 : pixels96;
+}
+
+int PageTop() { return pageArea.top + ScreenPixels(kPageTop); }
+int PageHeight() { return pageArea.bottom - ScreenPixels(kPageShorter); }
+
 void PlacePage(HWND page, int width, UINT flags) {
-  SetWindowPos(page, HWND_TOP, pageArea.left, pageArea.top + 25, width, pageArea.bottom - 18, flags);
+  SetWindowPos(page, HWND_TOP, pageArea.left, PageTop(), width, PageHeight(), flags);
 }
 
 void InsertTabs() {
@@ -62,7 +77,19 @@ HWND CreatePage(int pageId, HWND owner) {
                            owner, row.proc, row.portrait);
 }
 
+// A run of the main dialog starts with no pages: those of an earlier run went with it.
+void ForgetPages() {
+  for (HWND& page : pages) page = nullptr;
+  currentPage = nullptr;
+  currentPageId = 0;
+  packingListDialog = nullptr;
+  tabs = nullptr;
+  menuBar = nullptr;
+  servicesMenu = nullptr;
+}
+
 void InitMainDialog(HWND dialog) {
+  ForgetPages();
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
   SHInitDialog(&init);
   tabs = GetDlgItem(dialog, IDC_TABS);
@@ -83,10 +110,12 @@ void InitMainDialog(HWND dialog) {
   packingListShown = false;
 }
 
-void ShowPackingListDialog(bool show) {
+// `behind`: shown without coming forward, under whatever window is in front.
+void ShowPackingListDialog(bool show, bool behind) {
   if (!IsWindow(packingListDialog)) return;
-  if (show) SetWindowPos(packingListDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  else ShowWindow(packingListDialog, SW_HIDE);
+  if (!show) ShowWindow(packingListDialog, SW_HIDE);
+  else if (behind) ShowWindow(packingListDialog, SW_SHOWNA);
+  else SetWindowPos(packingListDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 void Resize(HWND dialog) {
@@ -95,11 +124,14 @@ void Resize(HWND dialog) {
   if (!tabs) return;
   GetClientRect(tabs, &pageArea);
   if (!currentPage) return;
-  MoveWindow(currentPage, pageArea.left, pageArea.top + 25, pageArea.right, pageArea.bottom - 18, TRUE);
+  MoveWindow(currentPage, pageArea.left, PageTop(), pageArea.right, PageHeight(), TRUE);
+  // A box the main dialog runs (About, a message) may be open while the screen turns: the
+  // page then comes back behind it, so that the box stays in front and keeps the input.
+  const bool boxOpen = !IsWindowEnabled(dialog);
   for (HWND page : pages)
     if (page) ShowWindow(page, SW_HIDE);
-  ShowWindow(currentPage, SW_SHOW);
-  ShowPackingListDialog(packingListShown);
+  ShowWindow(currentPage, boxOpen ? SW_SHOWNA : SW_SHOW);
+  ShowPackingListDialog(packingListShown, boxOpen);
   TabCtrl_SetCurSel(tabs, currentPageId);
 }
 
@@ -156,12 +188,12 @@ void ShowPage(int pageId, bool byTab) {
   else pages[pageId] = CreatePage(pageId, dialog);
   HWND page = pages[pageId];
   const bool wider = byTab && (pageId == kAreaCodesPage || pageId == kClothingSizePage);
-  PlacePage(page, pageArea.right + (wider ? 3 : 0), SWP_SHOWWINDOW);
+  PlacePage(page, pageArea.right + (wider ? ScreenPixels(kByTabWider) : 0), SWP_SHOWWINDOW);
   if (!byTab) TabCtrl_SetCurSel(tabs, pageId);
   currentPage = page;
   currentPageId = pageId;
   packingListShown = pageId == kPackingListPage;
-  if (packingListShown) ShowPackingListDialog(true);
+  if (packingListShown) ShowPackingListDialog(true, false);
 }
 
 void SetPackingListDialog(HWND listDialog) { packingListDialog = listDialog; }

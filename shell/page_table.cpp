@@ -1,12 +1,14 @@
 // The page table: the only way the shell reaches a page.
 #include "shell/page_table.h"
 
+#include "daynight/map_page.h"
 #include "shell/placeholder_page.h"
+#include "timezones/clocks_page.h"
 
 const PageRow pageTable[kPageCount] = {
-    {u"Clocks", u"Clocks", 175, 189, 190, PlaceholderPageProc},
+    {u"Clocks", u"Clocks", 175, 189, 190, ClocksPageProc},
     {u"Weather", u"Weather Infor", 174, 191, 192, PlaceholderPageProc},
-    {u"Map ", u"Day/Night Map", 173, 187, 188, PlaceholderPageProc},
+    {u"Map ", u"Day/Night Map", 173, 187, 188, MapPageProc},
     {u"Tips", u"Tip Calculator", 172, 216, 217, PlaceholderPageProc},
     {u"Pockagelist", u"Packing List", 171, 185, 186, PlaceholderPageProc},
     {u"Currencies", u"Currencies", 170, 195, 196, PlaceholderPageProc},
@@ -16,6 +18,8 @@ const PageRow pageTable[kPageCount] = {
 };
 
 void RegisterPageLayouts(HINSTANCE module) {
+  RegisterClocksPageLayouts(module);
+  RegisterMapPageLayouts(module);
   // Template sizes in dialog units (portrait, landscape, square) of the pages still to come.
   static const short sizes[kPageCount][3][2] = {
       {{147, 136}, {191, 97}, {144, 103}}, {{142, 180}, {192, 141}, {145, 113}},
@@ -28,6 +32,6 @@ void RegisterPageLayouts(HINSTANCE module) {
     const PageRow& row = pageTable[page];
     if (row.proc != PlaceholderPageProc) continue;
     const int ids[3] = {row.portrait, row.landscape, row.square};
-    RegisterPlaceholderLayouts(module, ids, sizes[page]);
+    RegisterPlaceholderLayouts(module, ids, sizes[page], row.tabLabel);
   }
 }

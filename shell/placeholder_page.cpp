@@ -8,6 +8,8 @@
 
 namespace {
 
+const WORD kNameLabel = 65535;  // the page's name, never looked up
+
 // The template ids of the page window, found through the page table.
 int TemplateOf(HWND page) {
   for (const PageRow& row : pageTable)
@@ -22,9 +24,10 @@ int TemplateOf(HWND page) {
 INT_PTR PlaceholderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
+      // Known before the full-screen sizing, whose size message re-lays the page out.
+      SetWindowLong(page, GWL_USERDATA, lParam);
       SHINITDLGINFO info{SHIDIM_FLAGS, page, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
       SHInitDialog(&info);
-      SetWindowLong(page, GWL_USERDATA, lParam);
       return TRUE;
     }
     case WM_SIZE:
@@ -40,9 +43,12 @@ INT_PTR PlaceholderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPara
   return FALSE;
 }
 
-void RegisterPlaceholderLayouts(HINSTANCE module, const int ids[3], const short sizes[3][2]) {
-  for (int i = 0; i < 3; ++i)
-    platform::resources::AddDialog(
-        module, UINT(ids[i]),
-        platform::layout::BuildTemplate(platform::layout::Dialog{WORD(ids[i]), sizes[i][0], sizes[i][1], u"Tarvo Wendaro", 10, {}}));
+void RegisterPlaceholderLayouts(HINSTANCE module, const int ids[3], const short sizes[3][2], const WCHAR* name) {
+  using platform::layout::Kind;
+  for (int i = 0; i < 3; ++i) {
+    const short cx = sizes[i][0], cy = sizes[i][1];
+    platform::layout::Dialog dialog{WORD(ids[i]), cx, cy, u"Tarvo Wendaro", 10,
+                                    {{kNameLabel, Kind::LabelCenter, name, 0, short(cy / 2 - 5), cx, 10}}};
+    platform::resources::AddDialog(module, UINT(ids[i]), platform::layout::BuildTemplate(dialog));
+  }
 }

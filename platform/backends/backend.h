@@ -26,6 +26,8 @@ class Backend {
   virtual void ScreenChanged(int width, int height) = 0;
   // The wait cursor is shown or removed.
   virtual void SetBusy(bool busy) { (void)busy; }
+  // Another start of the program asked this one to come forward on the desktop.
+  virtual void BringToFront() {}
 };
 
 // The platform options that come before anything the program sees.

@@ -65,7 +65,7 @@ bool Start(int argc, char** argv, int* exitCode) {
       return false;
     }
     if (options.clock.empty()) clock::StartVirtual(clock::NowMs()); else clock::StartVirtual(startMs);
-    running = headless::Create(std::move(steps));
+    running = headless::Create(std::move(steps), 0);
   } else {
     if (!options.clock.empty()) clock::StartReal(startMs);
     running = backend::CreateSdl(options);

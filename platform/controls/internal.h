@@ -16,4 +16,8 @@ void RegisterProgress() __attribute__((weak));
 void RegisterMenus() __attribute__((weak));
 void RegisterMessageBox() __attribute__((weak));
 
+// The innermost message box now open on the interface thread, or nullptr; its buttons
+// have the ids IDOK, IDCANCEL, IDYES and IDNO.
+HWND OpenMessageBox();
+
 }  // namespace platform::controls

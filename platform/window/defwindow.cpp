@@ -23,7 +23,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const WCHAR* text = reinterpret_cast<const WCHAR*>(lParam);
       w->text = text ? text : u"";
-      if (IsTopLevel(w)) InvalidateWindow(w, nullptr, false);
+      if (IsTopLevel(w)) {
+        InvalidateWindow(w, nullptr, false);
+        if (S().titleChanged) S().titleChanged(window);
+      }
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -18,6 +18,7 @@ void ActivateWindow(Window* w, WORD how) {
   }
   if (!FromHandle(w->handle) || s.active != w) return;
   Send(w, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old ? old->handle : nullptr));
+  if (s.activeChanged) s.activeChanged();
   if (s.active == w && FromHandle(w->handle) &&
       !(s.focus && (s.focus == w || IsChild(w->handle, s.focus->handle))))
     SetFocus(w->handle);
@@ -37,6 +38,7 @@ void ActivateSomethingElse(Window* leaving) {
         break;
       }
   if (next) ActivateWindow(next, WA_ACTIVE);
+  else if (s.activeChanged) s.activeChanged();
 }
 
 }  // namespace platform::win
@@ -77,12 +79,34 @@ HWND SetActiveWindow(HWND window) {
 
 HWND GetActiveWindow() { return S().active ? S().active->handle : nullptr; }
 
+namespace {
+
+// The front-most visible, enabled window among `w` and the windows it owns.
+Window* FrontOfOwned(Window* w) {
+  for (Window* t : S().topLevels) {
+    if (!ReallyVisible(t) || (t->style & WS_DISABLED) || (t->exStyle & WS_EX_NOACTIVATE)) continue;
+    for (Window* o = t; o; o = o->owner)
+      if (o == w) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 BOOL SetForegroundWindow(HWND window) {
-  // The lowest bit asks for the owned windows too; they always stay above their owner.
+  // The lowest bit asks for the owned windows too: they come forward with it, and the
+  // front-most of them (a modal dialog over a hidden owner, say) becomes the active one.
+  const bool withOwned = (ULONG_PTR(window) & 1) != 0;
   HWND plain = HWND(ULONG_PTR(window) & ~ULONG_PTR(1));
+  if (IsRemoteWindow(plain)) return RaiseRemoteWindow(window) ? TRUE : FALSE;
   Window* w = FromHandle(plain);
   if (!w) return FALSE;
-  ActivateWindow(TopLevelOf(w), WA_ACTIVE);
+  Window* top = TopLevelOf(w);
+  if (withOwned) {
+    RaiseTopLevel(top);
+    if (Window* front = FrontOfOwned(top)) top = front;
+  }
+  ActivateWindow(top, WA_ACTIVE);
   return TRUE;
 }
 

@@ -113,6 +113,8 @@ struct State {
   bool pointerDown = false;
   HCURSOR cursor = nullptr;
   std::function<void()> screenTurned;  // shell's reaction to a rotation (full-screen resize, notices)
+  std::function<void()> activeChanged; // the shell's bars follow the active window
+  std::function<void(HWND)> titleChanged;  // and its title
   backend::Backend* backend = nullptr;
 
   // Reached from any thread: guarded by queueLock.
@@ -142,7 +144,9 @@ void Wake();                           // wakes the interface thread's wait
 // Painting and exposure.
 Region VisibleRegion(const Window* w, bool client);  // screen coordinates
 void InvalidateScreenArea(const RECT& screenRect);    // everything under it repaints
-void InvalidateWindow(Window* w, const RECT* clientRect, bool erase);
+// exposure: the window was shown, moved or uncovered, so its children repaint too even
+// when it clips them; false for the program's own InvalidateRect.
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure = true);
 Window* NextWindowToPaint();
 void ForgetPaint(Window* w);
 LRESULT DispatchPaint(Window* w);
@@ -186,5 +190,11 @@ void ResetQueue();
 void RegisterControlClasses();
 void StartShellServices();
 void StopShellServices();
+
+// Windows of the same user's other processes, as the shell's single-instance service
+// finds them (weak defaults: there are none). Their handles are never local ones.
+HWND FindRemoteWindow(const WCHAR* className, const WCHAR* windowName);
+bool IsRemoteWindow(HWND window);
+bool RaiseRemoteWindow(HWND window);  // the lowest bit asks for the owned windows too
 
 }  // namespace platform::win

@@ -20,7 +20,9 @@ void AddUpdate(Window* w, const Region& screenPart, bool erase) {
   w->erase = w->erase || erase;
 }
 
-void InvalidateInScreen(Window* w, const RECT& screenArea, bool erase) {
+// An exposure (shown, moved, uncovered) reaches every child; a window's own invalidation
+// stops at its children when it clips them, as they need no repaint for its drawing.
+void InvalidateInScreen(Window* w, const RECT& screenArea, bool erase, bool exposure) {
   if (!ReallyVisible(w)) return;
   RECT whole = RectIntersect(screenArea, ScreenRect(w));
   if (RectEmpty(whole)) return;
@@ -28,8 +30,8 @@ void InvalidateInScreen(Window* w, const RECT& screenArea, bool erase) {
   Region visible = VisibleRegion(w, true);
   visible.Intersect(screenArea);
   AddUpdate(w, visible, erase);
-  if (w->style & WS_CLIPCHILDREN) return;
-  for (Window* c : w->children) InvalidateInScreen(c, RectIntersect(whole, ClientScreenRect(w)), erase);
+  if (!exposure && (w->style & WS_CLIPCHILDREN)) return;
+  for (Window* c : w->children) InvalidateInScreen(c, RectIntersect(whole, ClientScreenRect(w)), erase, exposure);
 }
 
 Window* FirstNeedingPaint(Window* w) {
@@ -68,17 +70,17 @@ Region VisibleRegion(const Window* w, bool client) {
   return region;
 }
 
-void InvalidateWindow(Window* w, const RECT* clientRect, bool erase) {
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure) {
   if (!w) return;
   RECT client = ClientScreenRect(w);
   RECT area = clientRect ? RectOffset(*clientRect, client.left, client.top) : ScreenRect(w);
-  InvalidateInScreen(w, area, erase);
+  InvalidateInScreen(w, area, erase, exposure);
 }
 
 void InvalidateScreenArea(const RECT& screenRect) {
   State& s = S();
-  if (s.desktop) InvalidateInScreen(s.desktop, screenRect, true);
-  for (Window* t : s.topLevels) InvalidateInScreen(t, screenRect, true);
+  if (s.desktop) InvalidateInScreen(s.desktop, screenRect, true, true);
+  for (Window* t : s.topLevels) InvalidateInScreen(t, screenRect, true, true);
 }
 
 Window* NextWindowToPaint() {
@@ -150,7 +152,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   }
   Window* w = FromHandle(window);
   if (!w) return FALSE;
-  InvalidateWindow(w, rect, erase != FALSE);
+  InvalidateWindow(w, rect, erase != FALSE, false);
   return TRUE;
 }
 

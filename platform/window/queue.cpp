@@ -197,18 +197,23 @@ bool Retrieve(MSG* msg, HWND window, UINT low, UINT high, bool remove, bool wait
   }
 }
 
-LRESULT RunOnInterfaceThread(std::function<LRESULT()> work) {
-  if (OnInterfaceThread()) return work();
+// Hands a call to the interface thread and waits until it has been handled.
+LRESULT SendAcross(SentCall* call) {
   State& s = S();
-  SentCall call{nullptr, 0, 0, 0, std::move(work)};
   {
     std::lock_guard<std::mutex> hold(s.queueLock);
-    s.sent.push_back(&call);
+    s.sent.push_back(call);
   }
   Wake();
   std::unique_lock<std::mutex> hold(s.queueLock);
-  sentDone.wait(hold, [&] { return call.done; });
-  return call.result;
+  sentDone.wait(hold, [&] { return call->done; });
+  return call->result;
+}
+
+LRESULT RunOnInterfaceThread(std::function<LRESULT()> work) {
+  if (OnInterfaceThread()) return work();
+  SentCall call{nullptr, 0, 0, 0, std::move(work)};
+  return SendAcross(&call);
 }
 
 int BeepCount() { return beeps; }
@@ -230,16 +235,8 @@ using namespace platform::win;
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (OnInterfaceThread()) return Send(FromHandle(window), message, wParam, lParam);
-  State& s = S();
   SentCall call{window, message, wParam, lParam, nullptr};
-  {
-    std::lock_guard<std::mutex> hold(s.queueLock);
-    s.sent.push_back(&call);
-  }
-  Wake();
-  std::unique_lock<std::mutex> hold(s.queueLock);
-  sentDone.wait(hold, [&] { return call.done; });
-  return call.result;
+  return SendAcross(&call);
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -96,6 +96,8 @@ void ResetState() {
   s.pointerDown = false;
   s.cursor = nullptr;
   s.screenTurned = nullptr;
+  s.activeChanged = nullptr;
+  s.titleChanged = nullptr;
   if (s.desktop) ForgetPaint(s.desktop);
 }
 
@@ -110,3 +112,6 @@ void StopWindowSystem() {
 __attribute__((weak)) void platform::win::RegisterControlClasses() {}
 __attribute__((weak)) void platform::win::StartShellServices() {}
 __attribute__((weak)) void platform::win::StopShellServices() {}
+__attribute__((weak)) HWND platform::win::FindRemoteWindow(const WCHAR*, const WCHAR*) { return nullptr; }
+__attribute__((weak)) bool platform::win::IsRemoteWindow(HWND) { return false; }
+__attribute__((weak)) bool platform::win::RaiseRemoteWindow(HWND) { return false; }

@@ -122,7 +122,10 @@ void ShowOrHide(Window* w, bool show, bool activate) {
     if (was) InvalidateScreenArea(area);
     State& s = S();
     if (s.focus && (s.focus == w || IsChild(w->handle, s.focus->handle))) {
+      // The focus leaves with the window, and the window it leaves hears of it.
+      Window* lost = s.focus;
       s.focus = nullptr;
+      Send(lost, WM_KILLFOCUS, 0, 0);
     }
     if (IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
   }
@@ -241,10 +244,11 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  auto owned = std::make_unique<Window>();
-  Window* w = owned.get();
+  auto record = std::make_unique<Window>();
+  Window* w = record.get();
   w->handle = HWND(s.nextHandle);
   s.nextHandle += 4;
+  s.windows[ULONG_PTR(w->handle)] = std::move(record);
   w->className = cls->second.name;
   w->proc = cls->second.info.lpfnWndProc;
   w->classStyle = cls->second.info.style;
@@ -266,10 +270,8 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     parentWindow->children.push_back(w);  // new children go to the bottom of the z-order
   } else {
     w->owner = parentWindow ? TopLevelOf(parentWindow) : nullptr;
-    s.windows[ULONG_PTR(w->handle)] = std::move(owned);
     InsertTopLevel(w);
   }
-  if (owned) s.windows[ULONG_PTR(w->handle)] = std::move(owned);
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
                   className, exStyle};
@@ -312,6 +314,7 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL IsWindow(HWND window) {
   Window* w = FromHandle(window);
+  if (!w && IsRemoteWindow(window)) return TRUE;
   return w && !w->destroying;
 }
 
@@ -440,6 +443,20 @@ BOOL IsChild(HWND parent, HWND window) {
 }
 
 HWND GetDesktopWindow() { return S().desktop ? S().desktop->handle : nullptr; }
+
+HWND FindWindow(const WCHAR* className, const WCHAR* windowName) {
+  // Class and title compare without regard to case; nullptr matches any. Hidden windows
+  // count: a program's hidden main window is how its second start finds it.
+  const std::u16string wantClass = className ? ClassKey(className) : u"";
+  const std::u16string wantTitle = windowName ? Lower(windowName) : u"";
+  for (Window* t : S().topLevels) {
+    if (t->destroying) continue;
+    if (className && ClassKey(t->className.c_str()) != wantClass) continue;
+    if (windowName && Lower(t->text.c_str()) != wantTitle) continue;
+    return t->handle;
+  }
+  return FindRemoteWindow(className, windowName);
+}
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   std::vector<HWND> handles;

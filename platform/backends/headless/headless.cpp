@@ -54,7 +54,7 @@ bool ParseKey(const std::string& text, UINT* key, WCHAR* ch, bool* ctrl, bool* s
 
 class Headless : public backend::Backend {
  public:
-  explicit Headless(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {}
+  Headless(std::vector<Step> steps, int endCode) : steps_(steps.begin(), steps.end()), endCode_(endCode) {}
 
   void Push(Step step) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -83,7 +83,7 @@ class Headless : public backend::Backend {
         if (woken_) { woken_ = false; return; }
         if (steps_.empty()) {
           ended_ = true;
-          PostQuitMessage(kScriptEnded);
+          PostQuitMessage(endCode_);
           return;
         }
         step = std::move(steps_.front());
@@ -159,6 +159,7 @@ class Headless : public backend::Backend {
   std::deque<Step> steps_;
   bool woken_ = false;           // another thread asked the wait to end
   bool ended_ = false;           // the script ran out
+  int endCode_;                  // the quit code when the script runs out
   int64_t waitUntil_ = -1;       // device time a running "wait" step ends at
 };
 
@@ -224,8 +225,8 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
   return true;
 }
 
-std::unique_ptr<backend::Backend> Create(std::vector<Step> steps) {
-  auto backend = std::make_unique<Headless>(std::move(steps));
+std::unique_ptr<backend::Backend> Create(std::vector<Step> steps, int endCode) {
+  auto backend = std::make_unique<Headless>(std::move(steps), endCode);
   running = backend.get();
   return backend;
 }
@@ -258,7 +259,7 @@ void StartHeadless(int width, int height, int dpi, const char* clockUtc) {
   const char* dir = mkdtemp(pattern);
   testRoot = dir ? dir : "/tmp";
   device::SetRoot(testRoot);
-  testBackend = headless::Create({});
+  testBackend = headless::Create({}, headless::kScriptEnded);
   win::StartWindowSystem(width, height, dpi, testBackend.get());
 }
 

@@ -22,7 +22,9 @@ struct Step {
 // naming the line when a step is malformed.
 bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* error);
 
-std::unique_ptr<backend::Backend> Create(std::vector<Step> steps);
+// When the steps run out while the program waits, the quit message is posted with
+// `endCode` (scripted runs end with 0; tests use kScriptEnded to tell it apart).
+std::unique_ptr<backend::Backend> Create(std::vector<Step> steps, int endCode);
 
 // Appends steps to the running headless back end's script.
 void Push(Step step);

@@ -119,6 +119,7 @@ class Sdl : public Backend {
     if (busy && !busyCursor_) busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_SetCursor(busy && busyCursor_ ? busyCursor_ : SDL_GetDefaultCursor());
   }
+  void BringToFront() override { SDL_RaiseWindow(window_); }
 
  private:
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.

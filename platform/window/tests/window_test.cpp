@@ -168,6 +168,18 @@ TEST_F(WindowTest, ChildrenRepaintAfterTheirParent) {
   EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "c:paint"}));
 }
 
+TEST_F(WindowTest, ClippedChildrenRepaintOnExposureButNotForTheirParentsInvalidation) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  ShowWindow(top, SW_SHOW);
+  platform::test::Pump();
+  EXPECT_EQ(Only("c:paint").size(), 1u) << "showing the parent exposes the child";
+  logged.clear();
+  InvalidateRect(top, nullptr, TRUE);
+  platform::test::Pump();
+  EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "t:erase"}));
+}
+
 TEST_F(WindowTest, TapsReachTheWindowUnderThePointInClientCoordinates) {
   HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
   HWND child = CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, top, nullptr, nullptr, nullptr);

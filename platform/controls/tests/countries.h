@@ -1,0 +1,33 @@
+// The 182 country names of the dialling-codes page, in its table order (not sorted).
+#pragma once
+
+inline const char16_t* const kCountries[] = {
+    u"Afghanistan", u"Albania", u"Algeria", u"Andorra", u"Angola", u"Antarctica", u"Argentina",
+    u"Armenia", u"Ascension", u"Australia", u"Austria", u"Azerbaijan", u"Bahrain", u"Bangladesh",
+    u"Belarus", u"Belgium", u"Benin", u"Bhutan", u"Bolivia", u"Bosnia & Herzegovina", u"Botswana",
+    u"Brazil", u"Brunei Darussalam", u"Bulgaria", u"Burkina Faso", u"Cambodia", u"Cameroon",
+    u"Canada", u"Cape Verde Islands", u"Central African Republic", u"Chad", u"Chile", u"China",
+    u"Colombia", u"Comoros", u"Congo", u"Cook Islands", u"Costa Rica", u"Croatia", u"Cuba",
+    u"Cyprus", u"Czech Republic", u"Denmark", u"Djibouti", u"Ecuador", u"Egypt", u"El Salvador",
+    u"Equatorial Guinea", u"Eritrea", u"Estonia", u"Ethiopia", u"Falkland Islands",
+    u"Faroe Islands", u"Fiji Islands", u"Finland", u"France", u"French Guiana", u"French Polynesia",
+    u"Gabonese Republic", u"Gambia", u"Georgia", u"Germany", u"Ghana", u"Gibraltar", u"Greece",
+    u"Greenland", u"Guadeloupe", u"Guatemala", u"Guinea Bissau", u"Guinea", u"Guyana", u"Haiti",
+    u"Honduras", u"Hong Kong", u"Hungary", u"Iceland", u"India", u"Indonesia", u"Iran", u"Iraq",
+    u"Ireland", u"Israel", u"Jordan", u"Kazakhstan", u"Italy", u"Japan ", u"Kenya", u"Kiribati",
+    u"Korea(North)", u"Korea(South)", u"Kuwait", u"Laos", u"Latvia", u"Lebanon", u"Lesotho",
+    u"Liberia", u"Liechtenstein", u"Lithuania", u"Luxembourg", u"Macao", u"Macedonia",
+    u"Madagascar", u"Malawi", u"Malaysia", u"Maldives", u"Mali Republic", u"Malta",
+    u"Marshall Islands", u"Martinique", u"Mauritania", u"Mauritius", u"Mayotte Island", u"Mexico",
+    u"Micronesia", u"Moldova", u"Monaco", u"Mongolia", u"Morocco", u"Mozambique", u"Myanmar",
+    u"Namibia", u"Nauru", u"Nepal", u"Netherlands", u"New Caledonia", u"New Zealand", u"Nicaragua",
+    u"Niger", u"Nigeria", u"Norway", u"Oman", u"Pakistan", u"Panama", u"Papua New Guinea",
+    u"Paraguay", u"Peru", u"Philippines", u"Poland", u"Portugal", u"Qatar", u"Romania", u"Russia",
+    u"Rwandese Republic", u"San Marino", u"Saudi Arabia", u"Senegal", u"Sierra Leone", u"Singapore",
+    u"Slovak Republic", u"Slovenia", u"Solomon Islands", u"Somali Democratic Republic",
+    u"South Africa", u"Spain", u"Sri Lanka", u"Sudan", u"Suriname", u"Swaziland", u"Sweden",
+    u"Switzerland", u"Syria", u"Taiwan", u"Tajikistan", u"Tanzania", u"Thailand",
+    u"Togolese Republic", u"Tunisia", u"Turkey", u"Turkmenistan", u"Tuvalu", u"Uganda", u"Ukraine",
+    u"United Arab Emirates", u"United Kingdom", u"USA", u"Uruguay", u"Uzbekistan", u"Vanuatu",
+    u"Venezuela", u"Vietnam", u"Yemen", u"Zimbabwe",
+};

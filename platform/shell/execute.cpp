@@ -1,0 +1,175 @@
+// Shell execution with the verb "open": a document goes to the desktop's opener, a device
+// program path starts that program of this build. Children are started with
+// posix_spawnp and an argument vector, never through a shell, and reaped later.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backends/backend.h"
+#include "platform/controls/controls.h"
+#include "platform/system/device_path.h"
+#include "platform/shell/internal.h"
+
+extern char** environ;
+
+namespace platform::shell {
+namespace {
+
+std::vector<pid_t> children;  // started and not yet reaped
+
+constexpr const WCHAR* kProgramPrefix = u"\\program files\\tarvo\\wendaro\\";
+
+bool SameVerb(const WCHAR* verb) {
+  if (!verb || !*verb) return true;
+  return LowerText(verb) == u"open";
+}
+
+// "NAME.exe" directly in the program directory, NAME of letters, digits, '_' and '-'.
+bool ProgramName(const WCHAR* file, std::string* name) {
+  std::u16string lower = LowerText(file);
+  for (WCHAR& c : lower)
+    if (c == u'/') c = u'\\';
+  const std::u16string prefix = kProgramPrefix;
+  if (lower.size() <= prefix.size() + 4 || lower.compare(0, prefix.size(), prefix) != 0) return false;
+  if (lower.compare(lower.size() - 4, 4, u".exe") != 0) return false;
+  const std::u16string original = std::u16string(file).substr(prefix.size(), lower.size() - prefix.size() - 4);
+  name->clear();
+  for (WCHAR c : original) {
+    const bool fine = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                      c == u'_' || c == u'-';
+    if (!fine) return false;
+    name->push_back(char(c));
+  }
+  return !name->empty();
+}
+
+std::string ExecutableDirectory() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  path[n] = 0;
+  std::string dir(path);
+  const size_t slash = dir.rfind('/');
+  return slash == std::string::npos ? "" : dir.substr(0, slash);
+}
+
+// The platform options a started program of this build shares with this run: the same
+// device, screen and window scale. How this run is driven (headless, a script) and its
+// clock stay its own.
+std::vector<std::string> PassedOptions() {
+  const backend::Options& started = StartOptions();
+  const win::State& s = win::S();
+  return {"--root", device::Root(),
+          "--screen", std::to_string(s.screen.width) + "x" + std::to_string(s.screen.height),
+          "--dpi", std::to_string(s.dpi),
+          "--zoom", std::to_string(started.zoom)};
+}
+
+bool Spawn(const std::string& program, const std::vector<std::string>& args, DWORD* error) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    *error = rc == ENOENT ? ERROR_FILE_NOT_FOUND : rc == EACCES ? ERROR_ACCESS_DENIED : ERROR_NO_ASSOCIATION;
+    return false;
+  }
+  children.push_back(pid);
+  return true;
+}
+
+bool RegularFile(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
+  if (!info->lpFile || !*info->lpFile) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  if (!SameVerb(info->lpVerb)) {
+    *error = ERROR_NO_ASSOCIATION;
+    return false;
+  }
+  std::string name;
+  if (ProgramName(info->lpFile, &name)) {
+    const std::string dir = ExecutableDirectory();
+    const std::string program = dir + "/" + name;
+    if (dir.empty() || access(program.c_str(), X_OK) != 0 || !RegularFile(program)) {
+      *error = ERROR_FILE_NOT_FOUND;
+      return false;
+    }
+    std::vector<std::string> args = PassedOptions();
+    // A program's parameters are its own; the platform options come first.
+    if (info->lpParameters && *info->lpParameters)
+      args.push_back(device::Utf8FromUtf16(info->lpParameters));
+    return Spawn(program, args, error);
+  }
+  std::string host;
+  if (!device::ToHostPath(info->lpFile, &host)) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  if (!RegularFile(host)) {
+    *error = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  // A document opens with the desktop's opener; what the caller names as a viewer (a
+  // device program) has no meaning here.
+  // A relative device root gives a relative path; "./" keeps it from reading as an option.
+  if (host[0] != '/') host = "./" + host;
+  const char* opener = std::getenv("WENDARO_OPENER");
+  return Spawn(opener && *opener ? opener : "xdg-open", {host}, error);
+}
+
+}  // namespace
+
+void ReapChildren() {
+  for (auto it = children.begin(); it != children.end();) {
+    int status = 0;
+    const pid_t done = waitpid(*it, &status, WNOHANG);
+    if (done == *it || (done < 0 && errno == ECHILD)) it = children.erase(it);
+    else ++it;
+  }
+}
+
+}  // namespace platform::shell
+
+using namespace platform::shell;
+
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
+  ReapChildren();
+  if (!info || info->cbSize < sizeof(SHELLEXECUTEINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  info->hProcess = nullptr;
+  DWORD error = ERROR_SUCCESS;
+  if (Execute(info, &error)) {
+    info->hInstApp = HINSTANCE(ULONG_PTR(42));
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
+  info->hInstApp = HINSTANCE(ULONG_PTR(error == ERROR_FILE_NOT_FOUND  ? SE_ERR_FNF
+                                       : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED
+                                                                      : SE_ERR_NOASSOC));
+  if (!(info->fMask & SEE_MASK_FLAG_NO_UI)) {
+    const std::u16string file = info->lpFile ? info->lpFile : u"";
+    const std::u16string text = error == ERROR_FILE_NOT_FOUND ? u"'" + file + u"' was not found."
+                                : error == ERROR_ACCESS_DENIED ? u"'" + file + u"' may not be opened."
+                                                               : u"Nothing here opens '" + file + u"'.";
+    MessageBox(info->hwnd, text.c_str(), u"Error", MB_OK | MB_ICONERROR);
+  }
+  SetLastError(error);
+  return FALSE;
+}

@@ -1,0 +1,721 @@
+// The program's main window driven as a user drives it: start-up, choosing pages by tab
+// and by the Services menu, turning the screen, quitting, the About box, the manual and a
+// second start. Every test runs WendaroMain on the headless screen with scripted input.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backends/headless/headless.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/internal.h"
+#include "platform/gdi/surface.h"
+#include "platform/shell/shell.h"
+#include "platform/window/resources.h"
+#include "shell/main_window.h"
+#include "shell/page_table.h"
+#include "shell/screen_layout.h"
+#include "shell/shell_ids.h"
+
+extern char** environ;
+
+namespace {
+
+using platform::headless::CallStep;
+using platform::headless::KeyStep;
+using platform::headless::Push;
+using platform::headless::RotateStep;
+using platform::headless::TapStep;
+using platform::headless::TypeStep;
+
+// ---- stages: checks and input, one after the other, while the program runs -------------
+
+std::deque<std::function<void()>> stages;  // what is still to run
+
+// Runs the next stage on the interface thread; the input a stage queues is handled before
+// the stage after it runs.
+void RunNextStage() {
+  if (stages.empty()) return;
+  std::function<void()> stage = std::move(stages.front());
+  stages.pop_front();
+  stage();
+  Push(CallStep(RunNextStage));
+}
+
+// Inside a stage: runs `stage` right after the input queued so far.
+void ThenAtOnce(std::function<void()> stage) { stages.push_front(std::move(stage)); }
+
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+// ---- finding the shell's windows -------------------------------------------------------
+
+HWND HiddenWindow() { return FindWindow(u"TARVO WENDARO", u"Tarvo Wendaro"); }
+
+std::vector<HWND> TopLevelWindows() {  // front to back
+  std::vector<HWND> all;
+  EnumWindows([](HWND w, LPARAM list) { reinterpret_cast<std::vector<HWND>*>(list)->push_back(w); return TRUE; },
+              LPARAM(&all));
+  return all;
+}
+
+HWND MainDialog() {
+  for (HWND w : TopLevelWindows())
+    if (GetWindow(w, GW_OWNER) == HiddenWindow() && GetWindowLong(w, DWL_DLGPROC) == LONG_PTR(MainDialogProc))
+      return w;
+  return nullptr;
+}
+
+HWND Tabs() { return GetDlgItem(MainDialog(), IDC_TABS); }
+
+bool IsPage(HWND w) {
+  if (GetWindow(w, GW_OWNER) != MainDialog()) return false;
+  for (const PageRow& row : pageTable)
+    if (GetWindowLong(w, DWL_DLGPROC) == LONG_PTR(row.proc)) return true;
+  return false;
+}
+
+std::vector<HWND> Pages() {
+  std::vector<HWND> pages;
+  for (HWND w : TopLevelWindows())
+    if (IsPage(w)) pages.push_back(w);
+  return pages;
+}
+
+// The page in front: the front-most visible page window.
+HWND FrontPage() {
+  for (HWND w : TopLevelWindows())
+    if (IsPage(w) && IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+HWND MenuBar() {
+  HWND w = WindowFromPoint(POINT{20, ScreenHeight() - 13});
+  while (w && (GetWindowLong(w, GWL_STYLE) & WS_CHILD)) w = GetParent(w);
+  return w;
+}
+
+HMENU ServicesMenu() { return HMENU(SendMessage(MenuBar(), SHCMBM_GETSUBMENU, 0, IDM_SERVICES)); }
+
+int CheckedService() {
+  int checked = -1;
+  for (int page = 0; page < kPageCount; ++page)
+    if (GetMenuState(ServicesMenu(), UINT(IDM_FIRST_PAGE + page), MF_BYCOMMAND) & MF_CHECKED)
+      checked = checked == -1 ? page : -2;
+  return checked;  // -2: more than one
+}
+
+RECT PageArea() {
+  RECT area{};
+  GetClientRect(Tabs(), &area);
+  return area;
+}
+
+std::string Show(const RECT& r) {
+  std::ostringstream out;
+  out << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
+  return out.str();
+}
+
+// Where a page goes: in screen pixels, from the tab control's client rectangle.
+std::string PageRect(int wider = 0, int scale = 1) {
+  const RECT a = PageArea();
+  return Show(RECT{a.left, a.top + 25 * scale, a.left + a.right + wider, a.top + 25 * scale + a.bottom - 18 * scale});
+}
+
+std::string WindowRectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return Show(r);
+}
+
+// A control's rectangle in its dialog's client pixels, and where a template puts it.
+std::string Placed(HWND dialog, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(nullptr, dialog, corners, 2);
+  return Show(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+}
+
+std::string FromTemplate(HWND dialog, int x, int y, int cx, int cy) {
+  RECT r{x, y, x + cx, y + cy};
+  MapDialogRect(dialog, &r);
+  return Show(r);
+}
+
+std::u16string Text(HWND w) {
+  WCHAR text[200] = {};
+  GetWindowText(w, text, 200);
+  return text;
+}
+
+// ---- input -----------------------------------------------------------------------------
+
+// Chooses an item of the menu bar's Services (button 0) or Help (button 1) popup by keys.
+void ChooseFromMenuBar(int button, int item) {
+  Push(TapStep(button == 0 ? 20 : 70, ScreenHeight() - 13));
+  for (int i = 0; i <= item; ++i) Push(KeyStep("Down"));
+  Push(KeyStep("Return"));
+}
+void ChooseFromServices(int pageId) { ChooseFromMenuBar(0, pageId); }
+
+// Taps a tab, first scrolling the row with its arrows so that the tab is in view.
+void TapTab(int index) {
+  HWND tabs = Tabs();
+  RECT first{};
+  SendMessage(tabs, TCM_GETITEMRECT, 0, LPARAM(&first));
+  RECT client{};
+  GetClientRect(tabs, &client);
+  POINT arrow{index >= 5 ? client.right - 5 : client.right - 20, (first.top + first.bottom) / 2};
+  ClientToScreen(tabs, &arrow);
+  for (int i = 0; i < kPageCount; ++i) Push(TapStep(arrow.x, arrow.y));
+  ThenAtOnce([index] {
+    RECT r{};
+    SendMessage(Tabs(), TCM_GETITEMRECT, WPARAM(index), LPARAM(&r));
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(Tabs(), &centre);
+    Push(TapStep(centre.x, centre.y));
+  });
+}
+
+void TapOk() { Push(TapStep(ScreenWidth() - 18, 12)); }
+
+// ---- the fixture -------------------------------------------------------------------------
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(240, 320); }
+  void TearDown() override { Stop(); }
+
+  void Start(int width, int height, int dpi = 96) {
+    platform::test::StartHeadless(width, height, dpi);
+    module_ = platform::resources::CreateModule("wendaro");
+    RegisterShellResources(module_);
+  }
+  void Stop() {
+    stages.clear();
+    platform::test::StopHeadless();
+    platform::resources::DestroyModule(module_);
+  }
+
+  // Runs the program through `steps`; returns its exit code.
+  int Run(std::vector<std::function<void()>> steps) {
+    stages.assign(steps.begin(), steps.end());
+    Push(CallStep(RunNextStage));
+    const int code = WendaroMain(module_);
+    EXPECT_TRUE(stages.empty()) << stages.size() << " stages did not run";
+    return code;
+  }
+
+  HINSTANCE module_ = nullptr;
+};
+
+TEST_F(MainWindowTest, StartUpShowsNineTabsAndTheClocksPageInThePageRectangle) {
+  std::vector<HWND> pages;
+  const int code = Run({
+      [&] {
+        ASSERT_TRUE(MainDialog());
+        EXPECT_EQ(Text(MainDialog()), u"Tarvo Wendaro");
+        EXPECT_FALSE(IsWindowVisible(HiddenWindow()));
+        HWND tabs = Tabs();
+        ASSERT_EQ(TabCtrl_GetItemCount(tabs), kPageCount);
+        for (int i = 0; i < kPageCount; ++i) {
+          WCHAR label[32] = {};
+          TCITEM item{};
+          item.mask = TCIF_TEXT;
+          item.pszText = label;
+          item.cchTextMax = 32;
+          SendMessage(tabs, TCM_GETITEM, WPARAM(i), LPARAM(&item));
+          EXPECT_EQ(std::u16string(label), std::u16string(pageTable[i].tabLabel)) << i;
+        }
+        EXPECT_EQ(std::u16string(pageTable[2].tabLabel), u"Map ");
+        EXPECT_EQ(TabCtrl_GetCurSel(tabs), 0);
+        EXPECT_EQ(CheckedService(), 0);
+        pages = Pages();
+        ASSERT_EQ(pages.size(), 1u) << "only the Clocks page at start";
+        EXPECT_EQ(FrontPage(), pages[0]);
+        EXPECT_EQ(WindowRectOf(pages[0]), PageRect());
+        EXPECT_EQ(PageRect(), "0,25 240x246") << "the tab control of template 104";
+        EXPECT_EQ(GetForegroundWindow(), MainDialog());
+        TapOk();  // the main dialog's Done
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(platform::headless::ScriptEnded());
+  for (HWND page : pages) EXPECT_FALSE(IsWindow(page)) << "pages are destroyed at quit";
+}
+
+TEST_F(MainWindowTest, TheMenuAndTheTabsAgreeAndAPageKeepsItsWindow) {
+  HWND clocks = nullptr, weather = nullptr;
+  const int code = Run({
+      [&] {
+        clocks = FrontPage();
+        ChooseFromServices(1);
+      },
+      [&] {
+        weather = FrontPage();
+        EXPECT_NE(weather, clocks);
+        EXPECT_EQ(TabCtrl_GetCurSel(Tabs()), 1) << "the menu selects the tab";
+        EXPECT_EQ(CheckedService(), 1);
+        EXPECT_EQ(WindowRectOf(weather), PageRect());
+        TapTab(0);
+      },
+      [&] {
+        EXPECT_EQ(FrontPage(), clocks) << "the same window again";
+        EXPECT_EQ(CheckedService(), 0) << "the tab moves the radio mark";
+        EXPECT_EQ(TabCtrl_GetCurSel(Tabs()), 0);
+        EXPECT_TRUE(IsWindowVisible(weather)) << "pages not chosen are covered, not hidden";
+        TapTab(1);
+      },
+      [&] {
+        EXPECT_EQ(FrontPage(), weather) << "by tab the same window as by menu";
+        EXPECT_EQ(CheckedService(), 1);
+        EXPECT_EQ(Pages().size(), 2u);
+        ChooseFromServices(8);
+      },
+      [&] {
+        EXPECT_EQ(TabCtrl_GetCurSel(Tabs()), 8);
+        EXPECT_EQ(CheckedService(), 8);
+        EXPECT_EQ(Pages().size(), 3u);
+        ChooseFromMenuBar(1, 2);  // Quit
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(IsWindow(clocks));
+  EXPECT_FALSE(IsWindow(weather));
+}
+
+TEST_F(MainWindowTest, AreaCodesAndClothingSizeAreWiderOnlyWhenChosenByTab) {
+  const int code = Run({
+      [] { ChooseFromServices(6); },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Area codes by menu";
+        TapTab(7);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(3)) << "Clothing size by tab";
+        TapTab(6);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(3)) << "Area codes by tab";
+        TapTab(8);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Conversion by tab";
+        ChooseFromServices(7);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Clothing size by menu";
+        TapTab(6);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(3));
+        Push(RotateStep());
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Area codes after a resize";
+        EXPECT_EQ(PageRect(), "0,25 320x165") << "the tab control of template 114";
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, ThePageRectangleGrowsWithTheResolution) {
+  Stop();
+  Start(480, 640, 192);
+  const int code = Run({
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(0, 2));
+        TapTab(6);
+      },
+      [] {
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect(6, 2)) << "Area codes by tab";
+        TapOk();  // the page's Done
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// Records the size messages a page receives.
+std::vector<std::pair<WPARAM, LPARAM>> sizesSeen;
+WNDPROC pageProc;
+LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) sizesSeen.push_back({wParam, lParam});
+  return CallWindowProc(pageProc, window, message, wParam, lParam);
+}
+
+TEST_F(MainWindowTest, ATurnRelaysTheMainDialogAndTheCurrentPageAndHidesTheOthers) {
+  HWND clocks = nullptr, weather = nullptr;
+  const int code = Run({
+      [] { ChooseFromServices(1); },
+      [&] {
+        weather = FrontPage();
+        ChooseFromServices(0);
+      },
+      [&] {
+        clocks = FrontPage();
+        sizesSeen.clear();
+        pageProc = WNDPROC(SetWindowLong(clocks, GWL_WNDPROC, LONG_PTR(RecordingProc)));
+        Push(RotateStep());
+      },
+      [&] {
+        EXPECT_EQ(CurrentScreenLayout(), Landscape);
+        EXPECT_EQ(Placed(MainDialog(), Tabs()), FromTemplate(MainDialog(), 0, 2, 183, 105)) << "template 114";
+        ASSERT_FALSE(sizesSeen.empty());
+        bool told = false;
+        for (const auto& seen : sizesSeen) told = told || (seen.first == SIZE_RESTORED && seen.second == 0);
+        EXPECT_TRUE(told) << "the current page is told to lay itself out again";
+        EXPECT_EQ(FrontPage(), clocks);
+        EXPECT_TRUE(IsWindowVisible(clocks));
+        EXPECT_EQ(WindowRectOf(clocks), PageRect());
+        EXPECT_FALSE(IsWindowVisible(weather)) << "hidden until chosen";
+        EXPECT_EQ(TabCtrl_GetCurSel(Tabs()), 0);
+        SetWindowLong(clocks, GWL_WNDPROC, LONG_PTR(pageProc));
+        TapTab(1);
+      },
+      [&] {
+        EXPECT_EQ(FrontPage(), weather);
+        EXPECT_TRUE(IsWindowVisible(weather));
+        EXPECT_EQ(WindowRectOf(weather), PageRect());
+        Push(RotateStep());
+      },
+      [&] {
+        EXPECT_EQ(Placed(MainDialog(), Tabs()), FromTemplate(MainDialog(), 0, 2, 137, 151)) << "template 104";
+        EXPECT_EQ(WindowRectOf(weather), PageRect());
+        EXPECT_FALSE(IsWindowVisible(clocks));
+        EXPECT_EQ(TabCtrl_GetCurSel(Tabs()), 1);
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, ThePackingListsDialogTurnsWithItsPageOnly) {
+  HWND standIn = nullptr;
+  const int code = Run({
+      [] { ChooseFromServices(4); },
+      [&] {
+        // The page is still to come: a stand-in for the list dialog it publishes.
+        standIn = CreateWindowEx(0, WC_STATIC, u"My list", WS_POPUP, 0, 60, 240, 100, FrontPage(), nullptr,
+                                 nullptr, nullptr);
+        SetPackingListDialog(standIn);
+        ChooseFromServices(1);
+      },
+      [&] {
+        EXPECT_FALSE(IsWindowVisible(standIn));
+        TapTab(4);
+      },
+      [&] {
+        EXPECT_TRUE(IsWindowVisible(standIn)) << "shown with its page";
+        Push(RotateStep());
+      },
+      [&] {
+        EXPECT_TRUE(IsWindowVisible(standIn)) << "kept after a turn while its page is current";
+        ChooseFromServices(3);
+      },
+      [&] { Push(RotateStep()); },
+      [&] {
+        EXPECT_FALSE(IsWindowVisible(standIn)) << "hidden by a turn while another page is current";
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, EveryWayOutEndsWithExitCodeZero) {
+  struct Case {
+    const char* way;
+    std::function<void()> leave;
+    bool pagesDestroyedByShell;
+  } cases[] = {
+      {"the main dialog's Done", [] { TapOk(); }, true},
+      {"Quit", [] { ChooseFromMenuBar(1, 2); }, true},
+      {"a close request", [] { SendMessage(MainDialog(), WM_CLOSE, 0, 0); }, false},
+      {"a page's Done", [] { TapOk(); }, false},
+  };
+  for (const Case& c : cases) {
+    Stop();
+    Start(240, 320);
+    std::vector<HWND> pages;
+    const std::string way = c.way;
+    const int code = Run({
+        [] { ChooseFromServices(5); },
+        [&] {
+          if (way != "a page's Done") SetForegroundWindow(MainDialog());
+          else EXPECT_TRUE(IsPage(GetForegroundWindow()));
+          pages = Pages();
+          EXPECT_EQ(pages.size(), 2u);
+          c.leave();
+        },
+    });
+    EXPECT_EQ(code, 0) << c.way;
+    EXPECT_FALSE(platform::headless::ScriptEnded()) << c.way;
+    EXPECT_FALSE(IsWindow(MainDialog())) << c.way;
+    for (HWND page : pages) EXPECT_FALSE(IsWindow(page)) << c.way;
+  }
+}
+
+// ---- the About box -----------------------------------------------------------------------
+
+struct AboutLayout {
+  int width, height;
+  int logo[2], title[3], build[2];
+};
+
+void ExpectAboutAt(HWND about, const AboutLayout& l, const char* shape) {
+  EXPECT_EQ(Placed(about, GetDlgItem(about, IDC_ABOUT_LOGO)), FromTemplate(about, l.logo[0], l.logo[1], 31, 28))
+      << shape;
+  EXPECT_EQ(Placed(about, GetDlgItem(about, IDC_ABOUT_TITLE)),
+            FromTemplate(about, l.title[0], l.title[1], l.title[2], 10))
+      << shape;
+  EXPECT_EQ(Placed(about, GetDlgItem(about, IDC_ABOUT_BUILD)), FromTemplate(about, l.build[0], l.build[1], 62, 9))
+      << shape;
+}
+
+const AboutLayout kAboutPortrait{240, 320, {50, 18}, {27, 56, 97}, {37, 69}};
+const AboutLayout kAboutLandscape{320, 240, {77, 9}, {51, 42, 98}, {61, 53}};
+const AboutLayout kAboutSquare{240, 240, {48, 7}, {23, 38, 99}, {33, 50}};
+
+HWND AboutBox() {
+  HWND front = GetForegroundWindow();
+  return GetWindowLong(front, DWL_DLGPROC) == LONG_PTR(AboutDialogProc) ? front : nullptr;
+}
+
+BITMAP Logo123() {
+  BITMAP info{};
+  HBITMAP logo = LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDB_LOGO));
+  GetObject(logo, sizeof info, &info);
+  DeleteObject(logo);
+  return info;
+}
+
+TEST_F(MainWindowTest, TheAboutBoxInEachShape) {
+  struct Case { const char* shape; const AboutLayout* layout; const char16_t* title; } cases[] = {
+      {"portrait", &kAboutPortrait, u"Tarvo Wendaro for PPC "},
+      {"landscape", &kAboutLandscape, u"Tarvo Wendaro for PPC"},
+      {"square", &kAboutSquare, u"Tarvo Wendaro for PPC"},
+  };
+  for (const Case& c : cases) {
+    Stop();
+    Start(c.layout->width, c.layout->height);
+    const std::string shape = c.shape;
+    const int code = Run({
+        [] { ChooseFromMenuBar(1, 0); },
+        [&] {
+          HWND about = AboutBox();
+          ASSERT_TRUE(about) << shape;
+          EXPECT_FALSE(IsWindowEnabled(MainDialog())) << "modal, owned by the main dialog";
+          EXPECT_EQ(GetWindow(about, GW_OWNER), MainDialog());
+          ExpectAboutAt(about, *c.layout, c.shape);
+          WCHAR text[64] = {};
+          GetDlgItemText(about, IDC_ABOUT_TITLE, text, 64);
+          EXPECT_EQ(std::u16string(text), std::u16string(c.title)) << shape;
+          GetDlgItemText(about, IDC_ABOUT_BUILD, text, 64);
+          EXPECT_EQ(std::u16string(text), u"BUILD 1.1982 v1.0") << shape;
+          HWND logo = GetDlgItem(about, IDC_ABOUT_LOGO);
+          EXPECT_EQ(GetWindowLong(logo, GWL_STYLE) & SS_TYPEMASK, SS_BITMAP) << shape;
+          BITMAP shown{};
+          ASSERT_NE(GetObject(HBITMAP(SendMessage(logo, STM_GETIMAGE, IMAGE_BITMAP, 0)), sizeof shown, &shown), 0);
+          const BITMAP logo123 = Logo123();
+          EXPECT_GT(logo123.bmWidth, 0);
+          EXPECT_EQ(shown.bmWidth, logo123.bmWidth) << shape;
+          EXPECT_EQ(shown.bmHeight, logo123.bmHeight) << shape;
+          TapOk();
+        },
+        [&] {
+          EXPECT_FALSE(AboutBox()) << shape;
+          EXPECT_TRUE(IsWindowEnabled(MainDialog()));
+          ChooseFromMenuBar(1, 2);
+        },
+    });
+    EXPECT_EQ(code, 0) << c.shape;
+  }
+}
+
+TEST_F(MainWindowTest, TheAboutBoxFollowsATurnWithAFreshLogo) {
+  HBITMAP before = nullptr;
+  int liveBitmaps = 0;
+  const int code = Run({
+      [] { ChooseFromMenuBar(1, 0); },
+      [&] {
+        ASSERT_TRUE(AboutBox());
+        before = HBITMAP(SendMessage(GetDlgItem(AboutBox(), IDC_ABOUT_LOGO), STM_GETIMAGE, IMAGE_BITMAP, 0));
+        liveBitmaps = platform::gdi::CountLiveObjects().bitmaps;
+        Push(RotateStep());
+      },
+      [&] {
+        HWND about = AboutBox();
+        ASSERT_TRUE(about) << "still in front after the turn";
+        ExpectAboutAt(about, kAboutLandscape, "turned");
+        HBITMAP after = HBITMAP(SendMessage(GetDlgItem(about, IDC_ABOUT_LOGO), STM_GETIMAGE, IMAGE_BITMAP, 0));
+        EXPECT_NE(after, before);
+        BITMAP info{};
+        EXPECT_EQ(GetObject(before, sizeof info, &info), 0) << "the old logo is deleted";
+        EXPECT_NE(GetObject(after, sizeof info, &info), 0);
+        EXPECT_EQ(platform::gdi::CountLiveObjects().bitmaps, liveBitmaps);
+        const std::vector<HWND> order = TopLevelWindows();
+        const auto boxAt = std::find(order.begin(), order.end(), about);
+        const auto pageAt = std::find(order.begin(), order.end(), FrontPage());
+        EXPECT_TRUE(IsWindowVisible(FrontPage()));
+        EXPECT_LT(boxAt - order.begin(), pageAt - order.begin()) << "the page comes back behind the box";
+        EXPECT_EQ(GetForegroundWindow(), about);
+        TapOk();
+      },
+      [] {
+        EXPECT_FALSE(AboutBox());
+        EXPECT_EQ(WindowRectOf(FrontPage()), PageRect());
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// ---- the manual --------------------------------------------------------------------------
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::u16string StaticTextOf(HWND box) {
+  std::u16string found;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM out) {
+        if (GetDlgCtrlID(child) == 0xFFFF || GetDlgCtrlID(child) == -1) *reinterpret_cast<std::u16string*>(out) = Text(child);
+        return TRUE;
+      },
+      LPARAM(&found));
+  return found;
+}
+
+TEST_F(MainWindowTest, TheManualOpensWithTheDesktopsOpener) {
+  const std::string root = platform::test::DeviceRoot();
+  const std::string dir = root + "/Program Files/Tarvo/Wendaro";
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir + "/Wendaro_Manual.htm") << "<html></html>"; }
+  const std::string opener = root + "/opener.sh", record = root + "/opened.txt";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record << ".part' && mv '" << record << ".part' '" << record
+           << "'\n";
+  }
+  chmod(opener.c_str(), 0700);
+  setenv("WENDARO_OPENER", opener.c_str(), 1);
+  const int code = Run({
+      [] { ChooseFromMenuBar(1, 1); },
+      [] {
+        EXPECT_FALSE(platform::controls::OpenMessageBox()) << "no message when it opens";
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  unsetenv("WENDARO_OPENER");
+  EXPECT_EQ(code, 0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string opened = ReadAll(record);
+  EXPECT_NE(opened.find("Program Files/Tarvo/Wendaro/Wendaro_Manual.htm"), std::string::npos) << opened;
+  EXPECT_EQ(opened.find("iexplore"), std::string::npos) << "the device viewer means nothing here";
+}
+
+TEST_F(MainWindowTest, AMissingManualIsReported) {
+  std::vector<std::u16string> captions, texts;
+  auto answer = [&] {
+    HWND box = platform::controls::OpenMessageBox();
+    ASSERT_TRUE(box);
+    captions.push_back(Text(box));
+    texts.push_back(StaticTextOf(box));
+    Push(KeyStep("Return"));
+  };
+  const int code = Run({
+      [] { ChooseFromMenuBar(1, 1); },
+      answer,  // the platform's own notice: the call does not ask it to keep quiet
+      answer,
+      [] {
+        EXPECT_FALSE(platform::controls::OpenMessageBox());
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[1], u"Prompt");
+  EXPECT_EQ(texts[1], u"If you can't open user manual, please open it under installation directory.");
+}
+
+// ---- a second start ----------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+  const std::string root = platform::test::DeviceRoot();
+  const std::string script = root + "/second.script", shot = root + "/second.png";
+  // A second copy that ran a main dialog of its own would reach this script.
+  { std::ofstream(script) << "wait 100\nshot " << shot << "\nquit\n"; }
+  HWND other = nullptr;
+  int secondStatus = -1;
+  double seconds = -1;
+  const int code = Run({
+      [&] {
+        // Something else in front of the program, as when the user went elsewhere.
+        other = CreateWindowEx(0, WC_STATIC, u"Elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, ScreenWidth(),
+                               ScreenHeight(), nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(other);
+        ASSERT_EQ(GetForegroundWindow(), other);
+        const std::string program = WENDARO_PROGRAM;
+        std::vector<std::string> args = {program, "--headless", "--root", root, "--script", script};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const auto start = std::chrono::steady_clock::now();
+        // This process answers the second one's questions while it waits for it.
+        int status = 0;
+        for (int i = 0; i < 2000; ++i) {
+          platform::test::Pump();
+          if (waitpid(pid, &status, WNOHANG) == pid) {
+            secondStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            break;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (secondStatus == -1) {
+          kill(pid, SIGKILL);
+          waitpid(pid, &status, 0);
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        platform::test::Pump();
+      },
+      [&] {
+        HWND front = GetForegroundWindow();
+        EXPECT_NE(front, other) << "the running copy came forward";
+        EXPECT_TRUE(front == MainDialog() || GetWindow(front, GW_OWNER) == MainDialog());
+        EXPECT_NE(TopLevelWindows().front(), other);
+        DestroyWindow(other);
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(secondStatus, 0) << "the second start ends with exit code 0";
+  EXPECT_LT(seconds, 5.0) << "at once";
+  EXPECT_FALSE(std::filesystem::exists(shot)) << "the second start ran no main dialog of its own";
+}
+
+}  // namespace
