@@ -5,7 +5,8 @@
 # settle, then measures over SECONDS the CPU time of the program and of its X server
 # (utime+stime from /proc/PID/stat, and on-CPU nanoseconds from schedstat over all
 # threads), their resident memory (VmRSS at the end, VmHWM peak) and the time from launch
-# to the mapped window. A run of Xvfb alone shows the server's own idle cost.
+# to the mapped window. A run of Xvfb alone shows the server's own idle cost; wendaro
+# itself, when it is built, is measured the same way.
 # Usage: bench/measure_idle.sh [BUILD_DIR] [SECONDS]    (needs xvfb, x11-utils, x11-apps)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -111,6 +112,11 @@ measure() {
 measure "Xvfb alone" -
 measure "xclock -update 1" xclock xclock -update 1
 measure "tick_clock (SDL)" "Tarvo Wendaro" "$build/bin/tick_clock" --root "$work/root"
+if [ -x "$build/bin/wendaro" ]; then
+  # The program itself on its first page; its own runtime directory keeps it single here.
+  mkdir -m 700 "$work/run"
+  XDG_RUNTIME_DIR=$work/run measure "wendaro (SDL)" "Tarvo Wendaro" "$build/bin/wendaro" --root "$work/root"
+fi
 
 echo "Idle cost over ${seconds} s after ${settle} s settling (CPU: % of one core; memory: MiB; tick = 1/${tick} s)"
 printf "%-22s %9s %9s %9s  %6s %6s %6s  %6s %6s  %s\n" "program" "prog CPU" "X CPU" "total" "RSS" "peak" "PSS" "X RSS" "X peak" "mapped / first frame"

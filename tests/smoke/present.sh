@@ -21,6 +21,9 @@ cleanup() {
 }
 trap cleanup EXIT
 "$source_dir/scripts/seed.sh" "$work/root" >/dev/null
+# A runtime directory of its own: the single-instance socket of one run meets no other.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 start=2007-04-05T14:05:09Z
 
 # The screens after 1 to 9 ticks, headless.

@@ -30,6 +30,9 @@ fail() {
 }
 
 "$source_dir/scripts/seed.sh" "$root" >/dev/null
+# A runtime directory of its own: the single-instance socket of one run meets no other.
+export XDG_RUNTIME_DIR="$root/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$program" --root "$root" >"$log" 2>&1 &
 pid=$!
 sleep 2

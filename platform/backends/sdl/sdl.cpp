@@ -47,13 +47,10 @@ class Sdl : public Backend {
  public:
   Sdl(SDL_Window* window, int zoom) : window_(window), zoom_(zoom) {
     wakeEvent_ = SDL_RegisterEvents(1);
-    busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-    arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   }
 
   ~Sdl() override {
-    SDL_FreeCursor(busyCursor_);
-    SDL_FreeCursor(arrowCursor_);
+    if (busyCursor_) SDL_FreeCursor(busyCursor_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -116,7 +113,12 @@ class Sdl : public Backend {
     shown_.clear();
   }
 
-  void SetBusy(bool busy) override { SDL_SetCursor(busy ? busyCursor_ : arrowCursor_); }
+  // The wait cursor is made when first needed: each system cursor is a round trip to the
+  // X server, and the first frame should not wait for one that may never be shown.
+  void SetBusy(bool busy) override {
+    if (busy && !busyCursor_) busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    SDL_SetCursor(busy && busyCursor_ ? busyCursor_ : SDL_GetDefaultCursor());
+  }
   void BringToFront() override { SDL_RaiseWindow(window_); }
 
  private:
@@ -198,8 +200,7 @@ class Sdl : public Backend {
   SDL_Window* window_;
   int zoom_;
   Uint32 wakeEvent_;              // the event type that ends a wait early
-  SDL_Cursor* busyCursor_;
-  SDL_Cursor* arrowCursor_;
+  SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
