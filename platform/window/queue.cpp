@@ -100,9 +100,10 @@ void TranslatePointer(const InputEvent& e) {
       return;
     }
     Window* top = TopLevelOf(target);
+    const HWND handle = target->handle;  // activation may destroy it
     if (IsTopLevel(top) && top != s.active && !(top->exStyle & WS_EX_NOACTIVATE))
       ActivateWindow(top, WA_CLICKACTIVE);
-    if (!FromHandle(target->handle)) return;
+    if (!FromHandle(handle)) return;
     PostToWindow(target, WM_LBUTTONDOWN, MouseKeys(), ClientPoint(target, e.x, e.y));
   } else if (e.type == InputEvent::PointerUp) {
     PostToWindow(target, WM_LBUTTONUP, MouseKeys(), ClientPoint(target, e.x, e.y));

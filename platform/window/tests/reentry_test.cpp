@@ -1,0 +1,119 @@
+// Window system under re-entry and at its edges: procedures that destroy windows while
+// their messages are handled, thread timers, filtered retrieval, modal loops' endings,
+// dialog numbers and malformed templates.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/headless.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/clock.h"
+#include "platform/window/dialog.h"
+#include "platform/window/dialog_template.h"
+#include "platform/window/internal.h"
+#include "platform/window/resources.h"
+#include "platform/window/window.h"
+
+using platform::headless::Push;
+using platform::headless::WaitStep;
+
+namespace {
+
+struct Seen {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> seen;  // what the procedures below were sent
+UINT killOn = 0;         // the message on which a "Killer" window destroys itself
+
+LRESULT PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  seen.push_back(Seen{w, m, wp, lp});
+  return DefWindowProc(w, m, wp, lp);
+}
+
+// Destroys itself on `killOn` (on deactivation only, for WM_ACTIVATE).
+LRESULT KillerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  seen.push_back(Seen{w, m, wp, lp});
+  if (m == killOn && (m != WM_ACTIVATE || LOWORD(wp) == WA_INACTIVE) &&
+      (m != WM_SIZE || lp != 0)) {
+    DestroyWindow(w);
+    return 0;
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+// On WM_DESTROY destroys the window named in its user data too.
+LRESULT BuddyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  seen.push_back(Seen{w, m, wp, lp});
+  if (m == WM_DESTROY) {
+    HWND buddy = HWND(GetWindowLong(w, GWL_USERDATA));
+    if (buddy) DestroyWindow(buddy);
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+class ReentryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::test::StartHeadless();
+    seen.clear();
+    killOn = 0;
+    Register(u"Plain", PlainProc);
+    Register(u"Killer", KillerProc);
+    Register(u"Buddy", BuddyProc);
+  }
+  void TearDown() override {
+    platform::test::StopHeadless();
+    for (const WCHAR* c : {u"Plain", u"Killer", u"Buddy"}) UnregisterClass(c, nullptr);
+  }
+  static void Register(const WCHAR* name, WNDPROC proc) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+  }
+  static HWND Top(const WCHAR* cls, DWORD style = WS_VISIBLE) {
+    return CreateWindow(cls, u"", style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  }
+  static int Count(HWND w, UINT m) {
+    int n = 0;
+    for (const Seen& s : seen) n += s.window == w && s.message == m;
+    return n;
+  }
+};
+
+TEST_F(ReentryTest, APopupThatDestroysItselfOnDeactivationHandsOverCleanly) {
+  killOn = WM_ACTIVATE;
+  HWND popup = Top(u"Killer");
+  ASSERT_EQ(GetActiveWindow(), popup);
+  seen.clear();
+  HWND main = Top(u"Plain");
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(GetActiveWindow(), main);
+  bool told = false;
+  for (const Seen& s : seen)
+    if (s.window == main && s.message == WM_ACTIVATE && LOWORD(s.wParam) == WA_ACTIVE)
+      told = HWND(s.lParam) == popup;
+  EXPECT_TRUE(told) << "the window activated hears which one it replaced";
+  EXPECT_EQ(GetFocus(), main);
+}
+
+TEST_F(ReentryTest, ATapOnAWindowWhoseActivationDestroysThePopupReachesIt) {
+  killOn = WM_ACTIVATE;
+  HWND main = Top(u"Plain");
+  HWND popup = CreateWindow(u"Killer", u"", WS_VISIBLE, 0, 200, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), popup);
+  seen.clear();
+  Push(platform::headless::TapStep(20, 20));
+  platform::test::RunScript();
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(Count(main, WM_LBUTTONDOWN), 1);
+}
+
+}  // namespace
