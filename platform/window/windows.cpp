@@ -54,9 +54,11 @@ void RemoveFromTree(Window* w) {
 void SendDestroy(Window* w) {
   w->destroying = true;
   Send(w, WM_DESTROY, 0, 0);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids)
-    if (FromHandle(c->handle)) SendDestroy(c);
+  // By handle: a child's WM_DESTROY may destroy a sibling outright.
+  std::vector<HWND> kids;
+  for (Window* c : w->children) kids.push_back(c->handle);
+  for (HWND c : kids)
+    if (Window* child = FromHandle(c)) SendDestroy(child);
 }
 
 void FreeWindow(Window* w) {
@@ -292,11 +294,11 @@ BOOL DestroyWindow(HWND window) {
   if (!w || w == S().desktop) return FALSE;
   if (w->destroying) return TRUE;
   // Owned windows go first, as the platform does.
-  std::vector<Window*> owned;
+  std::vector<HWND> owned;  // by handle: one may destroy another on its way out
   for (Window* t : S().topLevels)
-    if (t->owner == w) owned.push_back(t);
-  for (Window* o : owned)
-    if (FromHandle(o->handle)) DestroyWindow(o->handle);
+    if (t->owner == w) owned.push_back(t->handle);
+  for (HWND o : owned)
+    if (FromHandle(o)) DestroyWindow(o);
   if (!FromHandle(window)) return TRUE;
   if (ReallyVisible(w)) {
     RECT area = ScreenRect(w);

@@ -116,4 +116,33 @@ TEST_F(ReentryTest, ATapOnAWindowWhoseActivationDestroysThePopupReachesIt) {
   EXPECT_EQ(Count(main, WM_LBUTTONDOWN), 1);
 }
 
+TEST_F(ReentryTest, AChildDestroyingItsSiblingDuringItsParentsDestructionIsSafe) {
+  HWND parent = Top(u"Plain");
+  HWND a = CreateWindow(u"Buddy", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+  HWND b = CreateWindow(u"Buddy", u"", WS_CHILD | WS_VISIBLE, 0, 20, 10, 10, parent, nullptr, nullptr, nullptr);
+  SetWindowLong(a, GWL_USERDATA, LONG_PTR(b));
+  SetWindowLong(b, GWL_USERDATA, LONG_PTR(a));
+  seen.clear();
+  EXPECT_TRUE(DestroyWindow(parent));
+  for (HWND w : {parent, a, b}) {
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(Count(w, WM_DESTROY), 1);
+    EXPECT_EQ(Count(w, WM_NCDESTROY), 1);
+  }
+}
+
+TEST_F(ReentryTest, AnOwnedWindowDestroyingAnotherDuringTheOwnersDestructionIsSafe) {
+  HWND owner = Top(u"Plain");
+  HWND x = CreateWindow(u"Buddy", u"", WS_VISIBLE, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  HWND y = CreateWindow(u"Buddy", u"", WS_VISIBLE, 0, 20, 10, 10, owner, nullptr, nullptr, nullptr);
+  SetWindowLong(x, GWL_USERDATA, LONG_PTR(y));
+  SetWindowLong(y, GWL_USERDATA, LONG_PTR(x));
+  seen.clear();
+  EXPECT_TRUE(DestroyWindow(owner));
+  for (HWND w : {owner, x, y}) {
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(Count(w, WM_DESTROY), 1);
+  }
+}
+
 }  // namespace
