@@ -112,7 +112,9 @@ void ShowOrHide(Window* w, bool show, bool activate) {
     if (show && activate && IsTopLevel(w) && !(w->exStyle & WS_EX_NOACTIVATE)) ActivateWindow(w, WA_ACTIVE);
     return;
   }
+  const HWND handle = w->handle;
   Send(w, WM_SHOWWINDOW, show, 0);
+  if (!FromHandle(handle)) return;  // it destroyed itself
   if (show) {
     w->style |= WS_VISIBLE;
     InvalidateWindow(w, nullptr, true);
@@ -129,7 +131,7 @@ void ShowOrHide(Window* w, bool show, bool activate) {
       s.focus = nullptr;
       Send(lost, WM_KILLFOCUS, 0, 0);
     }
-    if (IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
+    if (FromHandle(handle) && IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
   }
 }
 
@@ -282,11 +284,14 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     return nullptr;
   }
   if (!FromHandle(w->handle)) return nullptr;
+  const HWND handle = w->handle;
   RECT client = ClientRectOf(w);
   Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  if (!FromHandle(handle)) return nullptr;
   Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-  if (style & WS_VISIBLE) ShowWindow(w->handle, SW_SHOW);
-  return w->handle;
+  if (!FromHandle(handle)) return nullptr;
+  if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  return FromHandle(handle) ? handle : nullptr;
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -538,10 +543,13 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
       InvalidateWindow(w, nullptr, true);
     }
   }
+  // Each step's messages may destroy the window.
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
     PlaceWindow(w, x, y, width, height, flags);
+  if (!FromHandle(window)) return TRUE;
   if (flags & SWP_SHOWWINDOW) ShowOrHide(w, true, !(flags & SWP_NOACTIVATE));
-  if (flags & SWP_HIDEWINDOW) ShowOrHide(w, false, false);
+  if ((flags & SWP_HIDEWINDOW) && FromHandle(window)) ShowOrHide(w, false, false);
+  if (!FromHandle(window)) return TRUE;
   if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && IsTopLevel(w) && ReallyVisible(w) &&
       !(w->exStyle & WS_EX_NOACTIVATE))
     ActivateWindow(w, WA_ACTIVE);

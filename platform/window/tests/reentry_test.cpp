@@ -145,4 +145,24 @@ TEST_F(ReentryTest, AnOwnedWindowDestroyingAnotherDuringTheOwnersDestructionIsSa
   }
 }
 
+TEST_F(ReentryTest, AWindowThatDestroysItselfWhenShownOrSizedIsLeftAlone) {
+  killOn = WM_SHOWWINDOW;
+  HWND shown = Top(u"Killer", 0);
+  ASSERT_TRUE(shown);
+  ShowWindow(shown, SW_SHOW);
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+
+  killOn = WM_SIZE;
+  HWND sized = CreateWindow(u"Killer", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(sized);
+  SetWindowPos(sized, HWND_TOP, 0, 0, 50, 50, SWP_NOMOVE | SWP_SHOWWINDOW);
+  EXPECT_FALSE(IsWindow(sized));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+
+  killOn = WM_MOVE;  // during creation: the window never comes to be
+  EXPECT_EQ(Top(u"Killer"), nullptr);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 }  // namespace
