@@ -296,14 +296,15 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
-  Window* w = FromHandle(msg->hwnd);
-  if (!w) return 0;
-  if (msg->message == WM_TIMER && msg->lParam) {
+  if (!msg) return 0;
+  Window* w = msg->hwnd ? FromHandle(msg->hwnd) : nullptr;
+  if (msg->message == WM_TIMER && msg->lParam && (w || !msg->hwnd)) {
+    // Timers without a window have nothing but their procedure.
     TIMERPROC proc = TIMERPROC(msg->lParam);
     proc(msg->hwnd, WM_TIMER, UINT_PTR(msg->wParam), msg->time);
     return 0;
   }
+  if (!w) return 0;
   if (msg->message == WM_PAINT) return DispatchPaint(w);
   return Send(w, msg->message, msg->wParam, msg->lParam);
 }
@@ -320,12 +321,25 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (window && !FromHandle(window)) return 0;
   const int64_t due = platform::clock::NowMs() + std::max<UINT>(elapseMs, 1);
   for (Timer& t : s.timers)
-    if (t.window == window && t.id == id) {
+    if (t.window == window && t.id == id && (window || id)) {
       t.period = std::max<UINT>(elapseMs, 1);
       t.due = due;
       t.proc = proc;
       return id ? id : 1;
     }
+  if (!window) {
+    // A timer without a window gets an id of its own unless it names one it has: the
+    // returned id is what KillTimer takes.
+    static UINT_PTR nextThreadTimer = 0;
+    auto used = [&](UINT_PTR candidate) {
+      return std::any_of(s.timers.begin(), s.timers.end(),
+                         [&](const Timer& t) { return !t.window && t.id == candidate; });
+    };
+    do {
+      if (++nextThreadTimer == 0) ++nextThreadTimer;
+      id = nextThreadTimer;
+    } while (used(id));
+  }
   s.timers.push_back(Timer{window, id, std::max<UINT>(elapseMs, 1), due, proc});
   return id ? id : 1;
 }

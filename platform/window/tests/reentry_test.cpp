@@ -165,4 +165,26 @@ TEST_F(ReentryTest, AWindowThatDestroysItselfWhenShownOrSizedIsLeftAlone) {
   EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+std::vector<int> fired;  // which thread timer procedure ran, in order
+void FirstTimer(HWND, UINT, UINT_PTR, DWORD) { fired.push_back(1); }
+void SecondTimer(HWND, UINT, UINT_PTR, DWORD) { fired.push_back(2); }
+
+TEST_F(ReentryTest, TimersWithoutAWindowGetTheirOwnIdsRunAndStop) {
+  fired.clear();
+  UINT_PTR first = SetTimer(nullptr, 0, 100, FirstTimer);
+  UINT_PTR second = SetTimer(nullptr, 0, 100, SecondTimer);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(first, second) << "a second timer must not replace the first";
+  Push(WaitStep(150));
+  platform::test::RunScript();
+  EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(KillTimer(nullptr, first)) << "the returned id names the timer";
+  fired.clear();
+  Push(WaitStep(100));
+  platform::test::RunScript();
+  EXPECT_EQ(fired, (std::vector<int>{2}));
+  EXPECT_TRUE(KillTimer(nullptr, second));
+}
+
 }  // namespace
