@@ -147,7 +147,7 @@ void InvalidateScreenArea(const RECT& screenRect);    // everything under it rep
 // exposure: the window was shown, moved or uncovered, so its children repaint too even
 // when it clips them; false for the program's own InvalidateRect.
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure = true);
-Window* NextWindowToPaint();
+Window* NextWindowToPaint(Window* within = nullptr);  // within: it or its descendants only
 void ForgetPaint(Window* w);
 LRESULT DispatchPaint(Window* w);
 

@@ -49,12 +49,15 @@ int64_t NextTimerDue() {
   return due;
 }
 
-bool TakeTimer(MSG* msg, bool remove) {
+// The earliest due timer the filter admits.
+bool TakeTimer(MSG* msg, bool remove, HWND window, UINT low, UINT high) {
   State& s = S();
   const int64_t now = platform::clock::NowMs();
   Timer* best = nullptr;
   for (Timer& t : s.timers)
-    if (t.due <= now && (!best || t.due < best->due)) best = &t;
+    if (t.due <= now && (!best || t.due < best->due) &&
+        InFilter(MSG{t.window, WM_TIMER, 0, 0, 0, POINT{0, 0}}, window, low, high))
+      best = &t;
   if (!best) return false;
   *msg = MSG{best->window, WM_TIMER, best->id, LPARAM(best->proc), DWORD(now), POINT{0, 0}};
   if (remove) {
@@ -183,11 +186,15 @@ bool Retrieve(MSG* msg, HWND window, UINT low, UINT high, bool remove, bool wait
       }
     }
     if (TakeInput(msg)) continue;
-    if (Window* w = NextWindowToPaint()) {
+    // Paint and timers obey the filter as posted messages do: a filtered loop that
+    // got a paint it cannot remove would spin, and one that got a timer would eat it.
+    const bool paintAdmitted = (low == 0 && high == 0) || (WM_PAINT >= low && WM_PAINT <= high);
+    Window* within = window ? FromHandle(window) : nullptr;
+    if (Window* w = paintAdmitted && (within || !window) ? NextWindowToPaint(within) : nullptr) {
       *msg = MSG{w->handle, WM_PAINT, 0, 0, GetTickCount(), POINT{0, 0}};
       return true;
     }
-    if (TakeTimer(msg, remove)) return true;
+    if (TakeTimer(msg, remove, window, low, high)) return true;
     if (!wait) {
       PresentScreen();
       return false;

@@ -187,4 +187,22 @@ TEST_F(ReentryTest, TimersWithoutAWindowGetTheirOwnIdsRunAndStop) {
   EXPECT_TRUE(KillTimer(nullptr, second));
 }
 
+TEST_F(ReentryTest, FilteredRetrievalLeavesPaintAndTimersOutsideTheFilterAlone) {
+  HWND top = Top(u"Plain");
+  HWND other = CreateWindow(u"Plain", u"", WS_VISIBLE, 0, 150, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  SetTimer(top, 5, 100, nullptr);
+  InvalidateRect(top, nullptr, TRUE);
+  platform::clock::Advance(150);
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_CHAR, PM_REMOVE))
+      << "message " << std::hex << msg.message;
+  EXPECT_FALSE(PeekMessage(&msg, other, 0, 0, PM_REMOVE)) << "message " << std::hex << msg.message;
+  ASSERT_TRUE(PeekMessage(&msg, top, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(msg.message, UINT(WM_TIMER));
+  EXPECT_EQ(msg.hwnd, top);
+  ASSERT_TRUE(PeekMessage(&msg, top, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, UINT(WM_PAINT));
+}
+
 }  // namespace
