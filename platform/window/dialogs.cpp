@@ -325,12 +325,14 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
   while (*p == u' ') ++p;
   bool negative = isSigned && *p == u'-';
   if (negative) ++p;
+  // Signed numbers must fit an int, unsigned ones a UINT.
+  const int64_t limit = !isSigned ? 0xFFFFFFFFLL : negative ? 0x80000000LL : 0x7FFFFFFFLL;
   int64_t value = 0;
   bool any = false;
   for (; *p >= u'0' && *p <= u'9'; ++p) {
     any = true;
     value = value * 10 + (*p - u'0');
-    if (value > 0xFFFFFFFFLL) { any = false; break; }
+    if (value > limit) { any = false; break; }
   }
   if (translated) *translated = any ? TRUE : FALSE;
   if (!any) return 0;

@@ -205,4 +205,27 @@ TEST_F(ReentryTest, FilteredRetrievalLeavesPaintAndTimersOutsideTheFilterAlone) 
   EXPECT_EQ(msg.message, UINT(WM_PAINT));
 }
 
+TEST_F(ReentryTest, DialogNumbersOutsideTheirRangeAreNotTranslated) {
+  HWND dialog = Top(u"Plain");
+  CreateWindow(u"Plain", u"", WS_CHILD, 0, 0, 10, 10, dialog, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  struct Case {
+    const WCHAR* text;
+    BOOL isSigned;
+    BOOL translated;
+    UINT value;
+  };
+  const Case cases[] = {
+      {u"2147483647", TRUE, TRUE, 2147483647u},  {u"-2147483648", TRUE, TRUE, UINT(INT_MIN)},
+      {u"2147483648", TRUE, FALSE, 0},           {u"-2147483649", TRUE, FALSE, 0},
+      {u"3000000000", TRUE, FALSE, 0},           {u"4294967295", FALSE, TRUE, 4294967295u},
+      {u"4294967296", FALSE, FALSE, 0},          {u"  42", TRUE, TRUE, 42},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemText(dialog, 9, c.text);
+    BOOL translated = -1;
+    EXPECT_EQ(GetDlgItemInt(dialog, 9, &translated, c.isSigned), c.value);
+    EXPECT_EQ(translated, c.translated);
+  }
+}
+
 }  // namespace
