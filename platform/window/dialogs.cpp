@@ -162,6 +162,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTempla
     if (disableOwner) EnableWindow(ownerTop, TRUE);
     return -1;
   }
+  if (disableOwner && !FromHandle(dialog)->dialogEnded) FromHandle(dialog)->modalOwner = ownerTop;
   INT_PTR result = IDCANCEL;
   MSG msg;
   for (;;) {
@@ -194,6 +195,12 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (!d || !d->isDialog) return FALSE;
   d->dialogEnded = true;
   d->dialogResult = result;
+  // The owner is enabled again before the dialog hides, so the activation goes back to
+  // it rather than to whatever window lies behind.
+  if (HWND owner = d->modalOwner) {
+    d->modalOwner = nullptr;
+    EnableWindow(owner, TRUE);
+  }
   ShowWindow(dialog, SW_HIDE);
   return TRUE;
 }

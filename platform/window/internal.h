@@ -62,6 +62,7 @@ struct Window {
   LONG_PTR dialogUser = 0;             // DWL_USER
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
+  HWND modalOwner = nullptr;           // the owner its modal loop disabled, until it ends
   int fontPoints = 0;                  // point size of the dialog's font; 0 for none
   HFONT font = nullptr;                // WM_GETFONT of a dialog (owned by it)
 };

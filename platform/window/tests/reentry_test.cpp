@@ -228,4 +228,33 @@ TEST_F(ReentryTest, DialogNumbersOutsideTheirRangeAreNotTranslated) {
   }
 }
 
+INT_PTR EndOnCommand(HWND d, UINT m, WPARAM wp, LPARAM) {
+  if (m == WM_INITDIALOG) return TRUE;
+  if (m == WM_COMMAND) {
+    EndDialog(d, INT_PTR(LOWORD(wp)));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::vector<uint8_t> EmptyTemplate() {
+  platform::layout::Dialog layout{500, 100, 50, u"Modal", 10, {}};
+  return platform::layout::BuildTemplate(layout);
+}
+
+TEST_F(ReentryTest, TheOwnerAndNoOtherWindowIsActiveWhenAModalDialogEnds) {
+  HWND other = Top(u"Plain");
+  HWND owner = Top(u"Plain");
+  ASSERT_EQ(GetActiveWindow(), owner);
+  std::vector<uint8_t> bytes = EmptyTemplate();
+  Push(platform::headless::CallStep([] { SendMessage(GetActiveWindow(), WM_COMMAND, 3, 0); }));
+  seen.clear();
+  INT_PTR result = DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                          owner, EndOnCommand, 0);
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(Count(other, WM_ACTIVATE), 0) << "the window behind was never activated";
+}
+
 }  // namespace
