@@ -115,7 +115,7 @@ HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWN
     if (first && FromHandle(first)) d->savedFocus = first;
   }
   if (!FromHandle(dialog)) return nullptr;
-  if ((t.style & WS_VISIBLE) || modal) {
+  if (((t.style & WS_VISIBLE) || modal) && !d->dialogEnded) {  // one ended at once never shows
     ShowWindow(dialog, SW_SHOW);
     if (d->savedFocus && FromHandle(d->savedFocus) && S().active == TopLevelOf(d)) SetFocus(d->savedFocus);
   }

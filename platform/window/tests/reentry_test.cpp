@@ -237,6 +237,14 @@ INT_PTR EndOnCommand(HWND d, UINT m, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+INT_PTR EndAtOnce(HWND d, UINT m, WPARAM, LPARAM) {
+  if (m == WM_INITDIALOG) {
+    EndDialog(d, 7);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 std::vector<uint8_t> EmptyTemplate() {
   platform::layout::Dialog layout{500, 100, 50, u"Modal", 10, {}};
   return platform::layout::BuildTemplate(layout);
@@ -257,4 +265,14 @@ TEST_F(ReentryTest, TheOwnerAndNoOtherWindowIsActiveWhenAModalDialogEnds) {
   EXPECT_EQ(Count(other, WM_ACTIVATE), 0) << "the window behind was never activated";
 }
 
+TEST_F(ReentryTest, ADialogEndedWhileItStartsIsNeverShown) {
+  HWND owner = Top(u"Plain");
+  std::vector<uint8_t> bytes = EmptyTemplate();
+  seen.clear();
+  INT_PTR result = DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                          owner, EndAtOnce, 0);
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(Count(owner, WM_ACTIVATE), 0) << "the owner never lost the activation";
+}
 }  // namespace
