@@ -64,11 +64,12 @@ HWND FirstTabItem(Window* d) {
   return nullptr;
 }
 
-HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND owner,
-                        DLGPROC proc, LPARAM param, bool modal) {
+// `size`: the template's length when known (a resource's), 0 for a caller's template.
+HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size,
+                        HWND owner, DLGPROC proc, LPARAM param, bool modal) {
   TemplateHeader header;
   std::vector<TemplateItem> items;
-  if (!platform::layout::ReadTemplate(dialogTemplate, 0, &header, &items)) return nullptr;
+  if (!platform::layout::ReadTemplate(dialogTemplate, size, &header, &items)) return nullptr;
   const int points = header.pointSize ? header.pointSize : 10;
   const DLGTEMPLATE& t = header.fixed;
   int x = DialogUnitsToPixelsX(t.x, points), y = DialogUnitsToPixelsY(t.y, points);
@@ -122,11 +123,16 @@ HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWN
   return dialog;
 }
 
-const DLGTEMPLATE* TemplateResource(HINSTANCE module, const WCHAR* name) {
+const DLGTEMPLATE* TemplateResource(HINSTANCE module, const WCHAR* name, size_t* size) {
   HRSRC found = FindResource(module, name, RT_DIALOG);
   if (!found) return nullptr;
+  *size = SizeofResource(module, found);
+  if (!*size) return nullptr;  // nothing to read
   return static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(module, found)));
 }
+
+INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
+                 DLGPROC proc, LPARAM param);
 
 void MoveFocus(Window* d, bool previous, bool groupOnly) {
   HWND from = GetFocus();
@@ -142,22 +148,30 @@ void MoveFocus(Window* d, bool previous, bool groupOnly) {
 
 HWND CreateDialogIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC proc, LPARAM param) {
-  return CreateFromTemplate(module, dialogTemplate, owner, proc, param, false);
+  return CreateFromTemplate(module, dialogTemplate, 0, owner, proc, param, false);
 }
 
 HWND CreateDialogParam(HINSTANCE module, const WCHAR* templateName, HWND owner, DLGPROC proc,
                        LPARAM param) {
-  const DLGTEMPLATE* t = TemplateResource(module, templateName);
-  return t ? CreateDialogIndirectParam(module, t, owner, proc, param) : nullptr;
+  size_t size = 0;
+  const DLGTEMPLATE* t = TemplateResource(module, templateName, &size);
+  return t ? CreateFromTemplate(module, t, size, owner, proc, param, false) : nullptr;
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC proc, LPARAM param) {
+  return RunModal(module, dialogTemplate, 0, owner, proc, param);
+}
+
+namespace {
+
+INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
+                 DLGPROC proc, LPARAM param) {
   Window* ownerWindow = owner ? TopLevelOf(FromHandle(owner)) : nullptr;
   HWND ownerTop = ownerWindow ? ownerWindow->handle : nullptr;
   const bool disableOwner = ownerTop && IsWindowEnabled(ownerTop);
   if (disableOwner) EnableWindow(ownerTop, FALSE);
-  HWND dialog = CreateFromTemplate(module, dialogTemplate, owner, proc, param, true);
+  HWND dialog = CreateFromTemplate(module, dialogTemplate, size, owner, proc, param, true);
   if (!dialog) {
     if (disableOwner) EnableWindow(ownerTop, TRUE);
     return -1;
@@ -184,10 +198,13 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTempla
   return result;
 }
 
+}  // namespace
+
 INT_PTR DialogBoxParam(HINSTANCE module, const WCHAR* templateName, HWND owner, DLGPROC proc,
                        LPARAM param) {
-  const DLGTEMPLATE* t = TemplateResource(module, templateName);
-  return t ? DialogBoxIndirectParam(module, t, owner, proc, param) : -1;
+  size_t size = 0;
+  const DLGTEMPLATE* t = TemplateResource(module, templateName, &size);
+  return t ? RunModal(module, t, size, owner, proc, param) : -1;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

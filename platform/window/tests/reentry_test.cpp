@@ -275,4 +275,32 @@ TEST_F(ReentryTest, ADialogEndedWhileItStartsIsNeverShown) {
   EXPECT_EQ(GetActiveWindow(), owner);
   EXPECT_EQ(Count(owner, WM_ACTIVATE), 0) << "the owner never lost the activation";
 }
+
+TEST_F(ReentryTest, TemplatesCutShortAreRefusedWithinTheirResource) {
+  platform::layout::Dialog layout{501, 100, 50, u"Cut", 10,
+                                  {{1, platform::layout::Kind::Label, u"A label", 2, 2, 40, 10}}};
+  std::vector<uint8_t> whole = platform::layout::BuildTemplate(layout);
+  HINSTANCE module = platform::resources::CreateModule("cut");
+  for (size_t keep : {size_t(20), whole.size() - 6}) {
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(keep));
+    platform::resources::AddDialog(module, 501, cut);
+    EXPECT_EQ(CreateDialogParam(module, MAKEINTRESOURCE(501), nullptr, EndOnCommand, 0), nullptr) << keep;
+    EXPECT_EQ(DialogBoxParam(module, MAKEINTRESOURCE(501), nullptr, EndOnCommand, 0), -1) << keep;
+  }
+  platform::resources::DestroyModule(module);
+}
+
+TEST_F(ReentryTest, CreationDataPastTheTemplatesEndIsRefused) {
+  platform::layout::Dialog layout{502, 100, 50, u"Data", 10,
+                                  {{1, platform::layout::Kind::Label, u"A", 2, 2, 40, 10}}};
+  std::vector<uint8_t> bytes = platform::layout::BuildTemplate(layout);
+  // The last word is the item's creation-data size: claim more than there is.
+  bytes[bytes.size() - 2] = 64;
+  platform::layout::TemplateHeader header;
+  std::vector<platform::layout::TemplateItem> items;
+  EXPECT_FALSE(platform::layout::ReadTemplate(bytes.data(), bytes.size(), &header, &items));
+  bytes[bytes.size() - 2] = 0;
+  EXPECT_TRUE(platform::layout::ReadTemplate(bytes.data(), bytes.size(), &header, &items));
+}
+
 }  // namespace
