@@ -505,7 +505,12 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
   if (bool(enable) == !wasDisabled) return wasDisabled;
   if (enable) w->style &= ~WS_DISABLED; else w->style |= WS_DISABLED;
-  if (!enable && S().focus && (S().focus == w || IsChild(window, S().focus->handle))) SetFocus(nullptr);
+  if (!enable && S().focus && (S().focus == w || IsChild(window, S().focus->handle))) {
+    // A top-level window disabled under a modal dialog gets its focus back when it is
+    // activated again, as after any deactivation.
+    if (IsTopLevel(w)) w->savedFocus = S().focus->handle;
+    SetFocus(nullptr);
+  }
   Send(w, WM_ENABLE, enable, 0);
   InvalidateWindow(w, nullptr, true);
   return wasDisabled;

@@ -265,6 +265,26 @@ TEST_F(ReentryTest, TheOwnerAndNoOtherWindowIsActiveWhenAModalDialogEnds) {
   EXPECT_EQ(Count(other, WM_ACTIVATE), 0) << "the window behind was never activated";
 }
 
+TEST_F(ReentryTest, TheFocusReturnsToItsControlWhenAModalDialogOverADialogEnds) {
+  std::vector<uint8_t> bytes = EmptyTemplate();
+  HWND owner = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                         nullptr, EndOnCommand, 0);
+  ASSERT_TRUE(owner);
+  ShowWindow(owner, SW_SHOW);
+  HWND first = CreateWindow(u"Plain", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, owner,
+                            reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND second = CreateWindow(u"Plain", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 20, 10, 10, owner,
+                             reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  ASSERT_TRUE(first && second);
+  SetFocus(second);
+  ASSERT_EQ(GetFocus(), second);
+  Push(platform::headless::CallStep([] { SendMessage(GetActiveWindow(), WM_COMMAND, 4, 0); }));
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
+                                   EndOnCommand, 0), 4);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetFocus(), second);
+}
+
 TEST_F(ReentryTest, ADialogEndedWhileItStartsIsNeverShown) {
   HWND owner = Top(u"Plain");
   std::vector<uint8_t> bytes = EmptyTemplate();
