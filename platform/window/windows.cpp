@@ -413,6 +413,8 @@ HWND SetParent(HWND child, HWND newParent) {
   Window* p = newParent ? FromHandle(newParent) : nullptr;
   if (!w || (newParent && !p)) return nullptr;
   HWND old = GetParent(child);
+  const bool wasVisible = ReallyVisible(w);
+  const RECT oldArea = ScreenRect(w);
   RemoveFromTree(w);
   if (p) {
     w->parent = p;
@@ -422,6 +424,7 @@ HWND SetParent(HWND child, HWND newParent) {
     w->parent = nullptr;
     InsertTopLevel(w);
   }
+  if (wasVisible) InvalidateScreenArea(oldArea);  // what it covered shows again
   InvalidateWindow(w, nullptr, true);
   return old;
 }

@@ -165,6 +165,20 @@ TEST_F(ReentryTest, AWindowThatDestroysItselfWhenShownOrSizedIsLeftAlone) {
   EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+TEST_F(ReentryTest, AChildMovedToAnotherParentLeavesItsOldPlaceRepainted) {
+  HWND left = Top(u"Plain", WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND right = CreateWindow(u"Plain", u"", WS_VISIBLE, 120, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow(u"Plain", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, left, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  SetParent(child, right);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(left, &update, FALSE)) << "what the child covered shows the old parent again";
+  EXPECT_EQ(update.left, 10);
+  EXPECT_EQ(update.top, 10);
+  EXPECT_EQ(update.right, 30);
+  EXPECT_EQ(update.bottom, 30);
+}
+
 std::vector<int> fired;  // which thread timer procedure ran, in order
 void FirstTimer(HWND, UINT, UINT_PTR, DWORD) { fired.push_back(1); }
 void SecondTimer(HWND, UINT, UINT_PTR, DWORD) { fired.push_back(2); }
