@@ -255,7 +255,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETFOCUS: {
-      HWND restore = d->savedFocus && IsChild(dialog, d->savedFocus) ? d->savedFocus : FirstTabItem(d);
+      // The control that had the focus may have been hidden or disabled since.
+      HWND restore = d->savedFocus && IsChild(dialog, d->savedFocus) && IsWindowVisible(d->savedFocus) &&
+                             IsWindowEnabled(d->savedFocus)
+                         ? d->savedFocus
+                         : FirstTabItem(d);
       if (restore) SetFocus(restore);
       return 0;
     }

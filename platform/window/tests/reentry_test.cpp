@@ -299,6 +299,24 @@ TEST_F(ReentryTest, TheFocusReturnsToItsControlWhenAModalDialogOverADialogEnds) 
   EXPECT_EQ(GetFocus(), second);
 }
 
+TEST_F(ReentryTest, ADialogReactivatedAfterItsFocusedControlWasHiddenFocusesAVisibleOne) {
+  std::vector<uint8_t> bytes = EmptyTemplate();
+  HWND dialog = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                          nullptr, EndOnCommand, 0);
+  ASSERT_TRUE(dialog);
+  ShowWindow(dialog, SW_SHOW);
+  HWND first = CreateWindow(u"Plain", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, dialog,
+                            reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND second = CreateWindow(u"Plain", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 20, 10, 10, dialog,
+                             reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  SetFocus(second);
+  HWND other = Top(u"Plain");
+  ASSERT_EQ(GetActiveWindow(), other);
+  ShowWindow(second, SW_HIDE);  // a page switch, say, while the dialog is in the background
+  SetActiveWindow(dialog);
+  EXPECT_EQ(GetFocus(), first) << "not the hidden control";
+}
+
 TEST_F(ReentryTest, ADialogEndedWhileItStartsIsNeverShown) {
   HWND owner = Top(u"Plain");
   std::vector<uint8_t> bytes = EmptyTemplate();
