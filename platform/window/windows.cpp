@@ -73,6 +73,9 @@ void FreeWindow(Window* w) {
   if (s.capture == w) s.capture = nullptr;
   if (s.active == w) s.active = nullptr;
   if (w->isDialog && w->font) DeleteObject(w->font);
+  // A window still owned by it here is on its own way out (and destroyed the owner).
+  for (Window* t : s.topLevels)
+    if (t->owner == w) t->owner = nullptr;
   RemoveFromTree(w);
   s.windows.erase(ULONG_PTR(w->handle));
 }

@@ -53,6 +53,7 @@ LRESULT BuddyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     HWND buddy = HWND(GetWindowLong(w, GWL_USERDATA));
     if (buddy) DestroyWindow(buddy);
   }
+  if (m == WM_NCDESTROY) seen.push_back(Seen{w, WM_USER, 0, LPARAM(GetParent(w))});  // its parent or owner then
   return DefWindowProc(w, m, wp, lp);
 }
 
@@ -143,6 +144,23 @@ TEST_F(ReentryTest, AnOwnedWindowDestroyingAnotherDuringTheOwnersDestructionIsSa
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(Count(w, WM_DESTROY), 1);
   }
+}
+
+TEST_F(ReentryTest, AnOwnedWindowThatDestroysItsOwnerOnItsWayOutForgetsIt) {
+  HWND owner = Top(u"Plain");
+  HWND owned = CreateWindow(u"Buddy", u"", WS_VISIBLE, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  SetWindowLong(owned, GWL_USERDATA, LONG_PTR(owner));
+  seen.clear();
+  EXPECT_TRUE(DestroyWindow(owned));
+  EXPECT_FALSE(IsWindow(owner));
+  EXPECT_FALSE(IsWindow(owned));
+  bool asked = false;
+  for (const Seen& s : seen)
+    if (s.window == owned && s.message == WM_USER) {
+      asked = true;
+      EXPECT_EQ(HWND(s.lParam), nullptr) << "the owner was gone by then";
+    }
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(ReentryTest, AWindowThatDestroysItselfWhenShownOrSizedIsLeftAlone) {
