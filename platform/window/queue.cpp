@@ -42,10 +42,13 @@ bool InFilter(const MSG& m, HWND window, UINT low, UINT high) {
   return m.message >= low && m.message <= high;
 }
 
-int64_t NextTimerDue() {
+// When the next timer the filter admits is due; -1 for none. A wait must not end for a
+// timer its retrieval will not take, or it would spin.
+int64_t NextTimerDue(HWND window = nullptr, UINT low = 0, UINT high = 0) {
   int64_t due = -1;
   for (const Timer& t : S().timers)
-    if (due < 0 || t.due < due) due = t.due;
+    if ((due < 0 || t.due < due) && InFilter(MSG{t.window, WM_TIMER, 0, 0, 0, POINT{0, 0}}, window, low, high))
+      due = t.due;
   return due;
 }
 
@@ -201,7 +204,7 @@ bool Retrieve(MSG* msg, HWND window, UINT low, UINT high, bool remove, bool wait
     }
     PresentScreen();
     if (!s.backend) return false;
-    s.backend->Wait(NextTimerDue());
+    s.backend->Wait(NextTimerDue(window, low, high));
   }
 }
 

@@ -237,6 +237,19 @@ TEST_F(ReentryTest, FilteredRetrievalLeavesPaintAndTimersOutsideTheFilterAlone) 
   EXPECT_EQ(msg.message, UINT(WM_PAINT));
 }
 
+TEST_F(ReentryTest, AFilteredWaitIsNotHeldUpByATimerOutsideTheFilter) {
+  HWND top = Top(u"Plain");
+  HWND other = CreateWindow(u"Plain", u"", WS_VISIBLE, 0, 150, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  SetTimer(other, 1, 10, nullptr);
+  Push(WaitStep(50));
+  Push(platform::headless::CallStep([top] { PostMessage(top, WM_KEYDOWN, VK_SPACE, 1); }));
+  MSG msg;
+  ASSERT_TRUE(GetMessage(&msg, top, WM_KEYDOWN, WM_KEYDOWN));
+  EXPECT_EQ(msg.message, UINT(WM_KEYDOWN));
+  ASSERT_TRUE(PeekMessage(&msg, other, WM_TIMER, WM_TIMER, PM_REMOVE)) << "the timer waited its turn";
+}
+
 TEST_F(ReentryTest, DialogNumbersOutsideTheirRangeAreNotTranslated) {
   HWND dialog = Top(u"Plain");
   CreateWindow(u"Plain", u"", WS_CHILD, 0, 0, 10, 10, dialog, reinterpret_cast<HMENU>(9), nullptr, nullptr);
