@@ -151,6 +151,7 @@ bool ReadTemplate(const void* data, size_t size, TemplateHeader* header,
     if (!ReadField(p, end, &item.windowClass) || !ReadField(p, end, &item.title)) return false;
     WORD extra;
     if (!ReadWord(p, end, &extra)) return false;
+    if (end && p + (extra ? extra : 2) > end) return false;  // creation data past the end
     item.creationData = extra ? p : nullptr;
     p += extra ? extra : 2;
     items->push_back(item);

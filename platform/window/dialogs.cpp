@@ -64,11 +64,12 @@ HWND FirstTabItem(Window* d) {
   return nullptr;
 }
 
-HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND owner,
-                        DLGPROC proc, LPARAM param, bool modal) {
+// `size`: the template's length when known (a resource's), 0 for a caller's template.
+HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size,
+                        HWND owner, DLGPROC proc, LPARAM param, bool modal) {
   TemplateHeader header;
   std::vector<TemplateItem> items;
-  if (!platform::layout::ReadTemplate(dialogTemplate, 0, &header, &items)) return nullptr;
+  if (!platform::layout::ReadTemplate(dialogTemplate, size, &header, &items)) return nullptr;
   const int points = header.pointSize ? header.pointSize : 10;
   const DLGTEMPLATE& t = header.fixed;
   int x = DialogUnitsToPixelsX(t.x, points), y = DialogUnitsToPixelsY(t.y, points);
@@ -115,18 +116,23 @@ HWND CreateFromTemplate(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWN
     if (first && FromHandle(first)) d->savedFocus = first;
   }
   if (!FromHandle(dialog)) return nullptr;
-  if ((t.style & WS_VISIBLE) || modal) {
+  if (((t.style & WS_VISIBLE) || modal) && !d->dialogEnded) {  // one ended at once never shows
     ShowWindow(dialog, SW_SHOW);
     if (d->savedFocus && FromHandle(d->savedFocus) && S().active == TopLevelOf(d)) SetFocus(d->savedFocus);
   }
   return dialog;
 }
 
-const DLGTEMPLATE* TemplateResource(HINSTANCE module, const WCHAR* name) {
+const DLGTEMPLATE* TemplateResource(HINSTANCE module, const WCHAR* name, size_t* size) {
   HRSRC found = FindResource(module, name, RT_DIALOG);
   if (!found) return nullptr;
+  *size = SizeofResource(module, found);
+  if (!*size) return nullptr;  // nothing to read
   return static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(module, found)));
 }
+
+INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
+                 DLGPROC proc, LPARAM param);
 
 void MoveFocus(Window* d, bool previous, bool groupOnly) {
   HWND from = GetFocus();
@@ -142,26 +148,35 @@ void MoveFocus(Window* d, bool previous, bool groupOnly) {
 
 HWND CreateDialogIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC proc, LPARAM param) {
-  return CreateFromTemplate(module, dialogTemplate, owner, proc, param, false);
+  return CreateFromTemplate(module, dialogTemplate, 0, owner, proc, param, false);
 }
 
 HWND CreateDialogParam(HINSTANCE module, const WCHAR* templateName, HWND owner, DLGPROC proc,
                        LPARAM param) {
-  const DLGTEMPLATE* t = TemplateResource(module, templateName);
-  return t ? CreateDialogIndirectParam(module, t, owner, proc, param) : nullptr;
+  size_t size = 0;
+  const DLGTEMPLATE* t = TemplateResource(module, templateName, &size);
+  return t ? CreateFromTemplate(module, t, size, owner, proc, param, false) : nullptr;
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC proc, LPARAM param) {
+  return RunModal(module, dialogTemplate, 0, owner, proc, param);
+}
+
+namespace {
+
+INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
+                 DLGPROC proc, LPARAM param) {
   Window* ownerWindow = owner ? TopLevelOf(FromHandle(owner)) : nullptr;
   HWND ownerTop = ownerWindow ? ownerWindow->handle : nullptr;
   const bool disableOwner = ownerTop && IsWindowEnabled(ownerTop);
   if (disableOwner) EnableWindow(ownerTop, FALSE);
-  HWND dialog = CreateFromTemplate(module, dialogTemplate, owner, proc, param, true);
+  HWND dialog = CreateFromTemplate(module, dialogTemplate, size, owner, proc, param, true);
   if (!dialog) {
     if (disableOwner) EnableWindow(ownerTop, TRUE);
     return -1;
   }
+  if (disableOwner && !FromHandle(dialog)->dialogEnded) FromHandle(dialog)->modalOwner = ownerTop;
   INT_PTR result = IDCANCEL;
   MSG msg;
   for (;;) {
@@ -183,10 +198,13 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTempla
   return result;
 }
 
+}  // namespace
+
 INT_PTR DialogBoxParam(HINSTANCE module, const WCHAR* templateName, HWND owner, DLGPROC proc,
                        LPARAM param) {
-  const DLGTEMPLATE* t = TemplateResource(module, templateName);
-  return t ? DialogBoxIndirectParam(module, t, owner, proc, param) : -1;
+  size_t size = 0;
+  const DLGTEMPLATE* t = TemplateResource(module, templateName, &size);
+  return t ? RunModal(module, t, size, owner, proc, param) : -1;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -194,6 +212,12 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (!d || !d->isDialog) return FALSE;
   d->dialogEnded = true;
   d->dialogResult = result;
+  // The owner is enabled again before the dialog hides, so the activation goes back to
+  // it rather than to whatever window lies behind.
+  if (HWND owner = d->modalOwner) {
+    d->modalOwner = nullptr;
+    EnableWindow(owner, TRUE);
+  }
   ShowWindow(dialog, SW_HIDE);
   return TRUE;
 }
@@ -231,7 +255,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETFOCUS: {
-      HWND restore = d->savedFocus && IsChild(dialog, d->savedFocus) ? d->savedFocus : FirstTabItem(d);
+      // The control that had the focus may have been hidden or disabled since.
+      HWND restore = d->savedFocus && IsChild(dialog, d->savedFocus) && IsWindowVisible(d->savedFocus) &&
+                             IsWindowEnabled(d->savedFocus)
+                         ? d->savedFocus
+                         : FirstTabItem(d);
       if (restore) SetFocus(restore);
       return 0;
     }
@@ -325,12 +353,14 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
   while (*p == u' ') ++p;
   bool negative = isSigned && *p == u'-';
   if (negative) ++p;
+  // Signed numbers must fit an int, unsigned ones a UINT.
+  const int64_t limit = !isSigned ? 0xFFFFFFFFLL : negative ? 0x80000000LL : 0x7FFFFFFFLL;
   int64_t value = 0;
   bool any = false;
   for (; *p >= u'0' && *p <= u'9'; ++p) {
     any = true;
     value = value * 10 + (*p - u'0');
-    if (value > 0xFFFFFFFFLL) { any = false; break; }
+    if (value > limit) { any = false; break; }
   }
   if (translated) *translated = any ? TRUE : FALSE;
   if (!any) return 0;

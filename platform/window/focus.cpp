@@ -10,18 +10,22 @@ void ActivateWindow(Window* w, WORD how) {
   if (!w || !IsTopLevel(w)) return;
   RaiseTopLevel(w);
   if (s.active == w) return;
+  // Either window may be destroyed by the other's WM_ACTIVATE (a popup that closes when
+  // it loses the activation): only handles are trusted after a message.
+  const HWND handle = w->handle;
   Window* old = s.active;
+  const HWND oldHandle = old ? old->handle : nullptr;
   s.active = w;
-  if (old && FromHandle(old->handle)) {
-    if (s.focus && (s.focus == old || IsChild(old->handle, s.focus->handle))) old->savedFocus = s.focus->handle;
-    Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(w->handle));
+  if (old) {
+    if (s.focus && (s.focus == old || IsChild(oldHandle, s.focus->handle))) old->savedFocus = s.focus->handle;
+    Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(handle));
   }
-  if (!FromHandle(w->handle) || s.active != w) return;
-  Send(w, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(old ? old->handle : nullptr));
+  if (!FromHandle(handle) || s.active != w) return;
+  Send(w, WM_ACTIVATE, MAKEWPARAM(how, 0), LPARAM(oldHandle));
   if (s.activeChanged) s.activeChanged();
-  if (s.active == w && FromHandle(w->handle) &&
-      !(s.focus && (s.focus == w || IsChild(w->handle, s.focus->handle))))
-    SetFocus(w->handle);
+  if (s.active == w && FromHandle(handle) &&
+      !(s.focus && (s.focus == w || IsChild(handle, s.focus->handle))))
+    SetFocus(handle);
 }
 
 void ActivateSomethingElse(Window* leaving) {
@@ -53,18 +57,20 @@ HWND SetFocus(HWND window) {
   HWND oldHandle = old ? old->handle : nullptr;
   if (old == w) return oldHandle;
   if (w && (w->style & WS_DISABLED)) return nullptr;
+  HWND lostHandle = oldHandle;  // the old focus may be destroyed while `w` is activated
   if (w) {
     Window* top = TopLevelOf(w);
     if (top != s.active && IsTopLevel(top) && !(top->exStyle & WS_EX_NOACTIVATE)) {
       s.focus = nullptr;  // activation below must not redirect the focus
       ActivateWindow(top, WA_ACTIVE);
-      old = s.focus ? s.focus : old;
-      if (s.focus == w) return oldHandle;
+      if (s.focus) lostHandle = s.focus->handle;
+      if (!FromHandle(window) || s.focus == w) return oldHandle;
     }
   }
   s.focus = w;
-  if (old && old != w && FromHandle(old->handle)) Send(old, WM_KILLFOCUS, WPARAM(window), 0);
-  if (w && s.focus == w && FromHandle(w->handle)) Send(w, WM_SETFOCUS, WPARAM(oldHandle), 0);
+  Window* lost = FromHandle(lostHandle);
+  if (lost && lost != w) Send(lost, WM_KILLFOCUS, WPARAM(window), 0);
+  if (w && FromHandle(window) && s.focus == w) Send(w, WM_SETFOCUS, WPARAM(oldHandle), 0);
   return oldHandle;
 }
 

@@ -62,6 +62,7 @@ struct Window {
   LONG_PTR dialogUser = 0;             // DWL_USER
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
+  HWND modalOwner = nullptr;           // the owner its modal loop disabled, until it ends
   int fontPoints = 0;                  // point size of the dialog's font; 0 for none
   HFONT font = nullptr;                // WM_GETFONT of a dialog (owned by it)
 };
@@ -147,7 +148,7 @@ void InvalidateScreenArea(const RECT& screenRect);    // everything under it rep
 // exposure: the window was shown, moved or uncovered, so its children repaint too even
 // when it clips them; false for the program's own InvalidateRect.
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure = true);
-Window* NextWindowToPaint();
+Window* NextWindowToPaint(Window* within = nullptr);  // within: it or its descendants only
 void ForgetPaint(Window* w);
 LRESULT DispatchPaint(Window* w);
 

@@ -83,8 +83,9 @@ void InvalidateScreenArea(const RECT& screenRect) {
   for (Window* t : s.topLevels) InvalidateInScreen(t, screenRect, true, true);
 }
 
-Window* NextWindowToPaint() {
+Window* NextWindowToPaint(Window* within) {
   State& s = S();
+  if (within) return ReallyVisible(within) ? FirstNeedingPaint(within) : nullptr;
   if (s.desktop)
     if (Window* d = FirstNeedingPaint(s.desktop)) return d;
   for (auto it = s.topLevels.rbegin(); it != s.topLevels.rend(); ++it)

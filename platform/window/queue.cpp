@@ -42,19 +42,25 @@ bool InFilter(const MSG& m, HWND window, UINT low, UINT high) {
   return m.message >= low && m.message <= high;
 }
 
-int64_t NextTimerDue() {
+// When the next timer the filter admits is due; -1 for none. A wait must not end for a
+// timer its retrieval will not take, or it would spin.
+int64_t NextTimerDue(HWND window = nullptr, UINT low = 0, UINT high = 0) {
   int64_t due = -1;
   for (const Timer& t : S().timers)
-    if (due < 0 || t.due < due) due = t.due;
+    if ((due < 0 || t.due < due) && InFilter(MSG{t.window, WM_TIMER, 0, 0, 0, POINT{0, 0}}, window, low, high))
+      due = t.due;
   return due;
 }
 
-bool TakeTimer(MSG* msg, bool remove) {
+// The earliest due timer the filter admits.
+bool TakeTimer(MSG* msg, bool remove, HWND window, UINT low, UINT high) {
   State& s = S();
   const int64_t now = platform::clock::NowMs();
   Timer* best = nullptr;
   for (Timer& t : s.timers)
-    if (t.due <= now && (!best || t.due < best->due)) best = &t;
+    if (t.due <= now && (!best || t.due < best->due) &&
+        InFilter(MSG{t.window, WM_TIMER, 0, 0, 0, POINT{0, 0}}, window, low, high))
+      best = &t;
   if (!best) return false;
   *msg = MSG{best->window, WM_TIMER, best->id, LPARAM(best->proc), DWORD(now), POINT{0, 0}};
   if (remove) {
@@ -100,9 +106,10 @@ void TranslatePointer(const InputEvent& e) {
       return;
     }
     Window* top = TopLevelOf(target);
+    const HWND handle = target->handle;  // activation may destroy it
     if (IsTopLevel(top) && top != s.active && !(top->exStyle & WS_EX_NOACTIVATE))
       ActivateWindow(top, WA_CLICKACTIVE);
-    if (!FromHandle(target->handle)) return;
+    if (!FromHandle(handle)) return;
     PostToWindow(target, WM_LBUTTONDOWN, MouseKeys(), ClientPoint(target, e.x, e.y));
   } else if (e.type == InputEvent::PointerUp) {
     PostToWindow(target, WM_LBUTTONUP, MouseKeys(), ClientPoint(target, e.x, e.y));
@@ -182,18 +189,22 @@ bool Retrieve(MSG* msg, HWND window, UINT low, UINT high, bool remove, bool wait
       }
     }
     if (TakeInput(msg)) continue;
-    if (Window* w = NextWindowToPaint()) {
+    // Paint and timers obey the filter as posted messages do: a filtered loop that
+    // got a paint it cannot remove would spin, and one that got a timer would eat it.
+    const bool paintAdmitted = (low == 0 && high == 0) || (WM_PAINT >= low && WM_PAINT <= high);
+    Window* within = window ? FromHandle(window) : nullptr;
+    if (Window* w = paintAdmitted && (within || !window) ? NextWindowToPaint(within) : nullptr) {
       *msg = MSG{w->handle, WM_PAINT, 0, 0, GetTickCount(), POINT{0, 0}};
       return true;
     }
-    if (TakeTimer(msg, remove)) return true;
+    if (TakeTimer(msg, remove, window, low, high)) return true;
     if (!wait) {
       PresentScreen();
       return false;
     }
     PresentScreen();
     if (!s.backend) return false;
-    s.backend->Wait(NextTimerDue());
+    s.backend->Wait(NextTimerDue(window, low, high));
   }
 }
 
@@ -295,14 +306,15 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
-  Window* w = FromHandle(msg->hwnd);
-  if (!w) return 0;
-  if (msg->message == WM_TIMER && msg->lParam) {
+  if (!msg) return 0;
+  Window* w = msg->hwnd ? FromHandle(msg->hwnd) : nullptr;
+  if (msg->message == WM_TIMER && msg->lParam && (w || !msg->hwnd)) {
+    // Timers without a window have nothing but their procedure.
     TIMERPROC proc = TIMERPROC(msg->lParam);
     proc(msg->hwnd, WM_TIMER, UINT_PTR(msg->wParam), msg->time);
     return 0;
   }
+  if (!w) return 0;
   if (msg->message == WM_PAINT) return DispatchPaint(w);
   return Send(w, msg->message, msg->wParam, msg->lParam);
 }
@@ -319,12 +331,25 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (window && !FromHandle(window)) return 0;
   const int64_t due = platform::clock::NowMs() + std::max<UINT>(elapseMs, 1);
   for (Timer& t : s.timers)
-    if (t.window == window && t.id == id) {
+    if (t.window == window && t.id == id && (window || id)) {
       t.period = std::max<UINT>(elapseMs, 1);
       t.due = due;
       t.proc = proc;
       return id ? id : 1;
     }
+  if (!window) {
+    // A timer without a window gets an id of its own unless it names one it has: the
+    // returned id is what KillTimer takes.
+    static UINT_PTR nextThreadTimer = 0;
+    auto used = [&](UINT_PTR candidate) {
+      return std::any_of(s.timers.begin(), s.timers.end(),
+                         [&](const Timer& t) { return !t.window && t.id == candidate; });
+    };
+    do {
+      if (++nextThreadTimer == 0) ++nextThreadTimer;
+      id = nextThreadTimer;
+    } while (used(id));
+  }
   s.timers.push_back(Timer{window, id, std::max<UINT>(elapseMs, 1), due, proc});
   return id ? id : 1;
 }

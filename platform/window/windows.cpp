@@ -54,9 +54,11 @@ void RemoveFromTree(Window* w) {
 void SendDestroy(Window* w) {
   w->destroying = true;
   Send(w, WM_DESTROY, 0, 0);
-  std::vector<Window*> kids = w->children;
-  for (Window* c : kids)
-    if (FromHandle(c->handle)) SendDestroy(c);
+  // By handle: a child's WM_DESTROY may destroy a sibling outright.
+  std::vector<HWND> kids;
+  for (Window* c : w->children) kids.push_back(c->handle);
+  for (HWND c : kids)
+    if (Window* child = FromHandle(c)) SendDestroy(child);
 }
 
 void FreeWindow(Window* w) {
@@ -71,6 +73,9 @@ void FreeWindow(Window* w) {
   if (s.capture == w) s.capture = nullptr;
   if (s.active == w) s.active = nullptr;
   if (w->isDialog && w->font) DeleteObject(w->font);
+  // A window still owned by it here is on its own way out (and destroyed the owner).
+  for (Window* t : s.topLevels)
+    if (t->owner == w) t->owner = nullptr;
   RemoveFromTree(w);
   s.windows.erase(ULONG_PTR(w->handle));
 }
@@ -110,7 +115,9 @@ void ShowOrHide(Window* w, bool show, bool activate) {
     if (show && activate && IsTopLevel(w) && !(w->exStyle & WS_EX_NOACTIVATE)) ActivateWindow(w, WA_ACTIVE);
     return;
   }
+  const HWND handle = w->handle;
   Send(w, WM_SHOWWINDOW, show, 0);
+  if (!FromHandle(handle)) return;  // it destroyed itself
   if (show) {
     w->style |= WS_VISIBLE;
     InvalidateWindow(w, nullptr, true);
@@ -127,7 +134,7 @@ void ShowOrHide(Window* w, bool show, bool activate) {
       s.focus = nullptr;
       Send(lost, WM_KILLFOCUS, 0, 0);
     }
-    if (IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
+    if (FromHandle(handle) && IsTopLevel(w) && s.active == w) ActivateSomethingElse(w);
   }
 }
 
@@ -280,11 +287,14 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     return nullptr;
   }
   if (!FromHandle(w->handle)) return nullptr;
+  const HWND handle = w->handle;
   RECT client = ClientRectOf(w);
   Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  if (!FromHandle(handle)) return nullptr;
   Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
-  if (style & WS_VISIBLE) ShowWindow(w->handle, SW_SHOW);
-  return w->handle;
+  if (!FromHandle(handle)) return nullptr;
+  if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  return FromHandle(handle) ? handle : nullptr;
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -292,11 +302,11 @@ BOOL DestroyWindow(HWND window) {
   if (!w || w == S().desktop) return FALSE;
   if (w->destroying) return TRUE;
   // Owned windows go first, as the platform does.
-  std::vector<Window*> owned;
+  std::vector<HWND> owned;  // by handle: one may destroy another on its way out
   for (Window* t : S().topLevels)
-    if (t->owner == w) owned.push_back(t);
-  for (Window* o : owned)
-    if (FromHandle(o->handle)) DestroyWindow(o->handle);
+    if (t->owner == w) owned.push_back(t->handle);
+  for (HWND o : owned)
+    if (FromHandle(o)) DestroyWindow(o);
   if (!FromHandle(window)) return TRUE;
   if (ReallyVisible(w)) {
     RECT area = ScreenRect(w);
@@ -406,6 +416,8 @@ HWND SetParent(HWND child, HWND newParent) {
   Window* p = newParent ? FromHandle(newParent) : nullptr;
   if (!w || (newParent && !p)) return nullptr;
   HWND old = GetParent(child);
+  const bool wasVisible = ReallyVisible(w);
+  const RECT oldArea = ScreenRect(w);
   RemoveFromTree(w);
   if (p) {
     w->parent = p;
@@ -415,6 +427,7 @@ HWND SetParent(HWND child, HWND newParent) {
     w->parent = nullptr;
     InsertTopLevel(w);
   }
+  if (wasVisible) InvalidateScreenArea(oldArea);  // what it covered shows again
   InvalidateWindow(w, nullptr, true);
   return old;
 }
@@ -498,7 +511,12 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
   if (bool(enable) == !wasDisabled) return wasDisabled;
   if (enable) w->style &= ~WS_DISABLED; else w->style |= WS_DISABLED;
-  if (!enable && S().focus && (S().focus == w || IsChild(window, S().focus->handle))) SetFocus(nullptr);
+  if (!enable && S().focus && (S().focus == w || IsChild(window, S().focus->handle))) {
+    // A top-level window disabled under a modal dialog gets its focus back when it is
+    // activated again, as after any deactivation.
+    if (IsTopLevel(w)) w->savedFocus = S().focus->handle;
+    SetFocus(nullptr);
+  }
   Send(w, WM_ENABLE, enable, 0);
   InvalidateWindow(w, nullptr, true);
   return wasDisabled;
@@ -536,10 +554,13 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
       InvalidateWindow(w, nullptr, true);
     }
   }
+  // Each step's messages may destroy the window.
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
     PlaceWindow(w, x, y, width, height, flags);
+  if (!FromHandle(window)) return TRUE;
   if (flags & SWP_SHOWWINDOW) ShowOrHide(w, true, !(flags & SWP_NOACTIVATE));
-  if (flags & SWP_HIDEWINDOW) ShowOrHide(w, false, false);
+  if ((flags & SWP_HIDEWINDOW) && FromHandle(window)) ShowOrHide(w, false, false);
+  if (!FromHandle(window)) return TRUE;
   if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && IsTopLevel(w) && ReallyVisible(w) &&
       !(w->exStyle & WS_EX_NOACTIVATE))
     ActivateWindow(w, WA_ACTIVE);
