@@ -123,8 +123,9 @@ LRESULT DispatchPaint(Window* w) {
   if (w->ncDirty) PaintFrame(w);
   if (w->update.Empty()) return 0;
   uint64_t before = validations;
+  const HWND handle = w->handle;  // the procedure may destroy the window
   LRESULT result = Send(w, WM_PAINT, 0, 0);
-  if (FromHandle(w->handle) && validations == before) {
+  if (FromHandle(handle) && validations == before) {
     w->update.Clear();
     w->erase = false;
     ++validations;

@@ -183,6 +183,14 @@ TEST_F(ReentryTest, AWindowThatDestroysItselfWhenShownOrSizedIsLeftAlone) {
   EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+TEST_F(ReentryTest, AWindowThatDestroysItselfWhilePaintingIsLeftAlone) {
+  killOn = WM_PAINT;
+  HWND w = Top(u"Killer");
+  ASSERT_TRUE(w);
+  platform::test::Pump();
+  EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(ReentryTest, AChildMovedToAnotherParentLeavesItsOldPlaceRepainted) {
   HWND left = Top(u"Plain", WS_VISIBLE | WS_CLIPCHILDREN);
   HWND right = CreateWindow(u"Plain", u"", WS_VISIBLE, 120, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
