@@ -317,8 +317,13 @@ BOOL DestroyWindow(HWND window) {
   SendDestroy(w);
   if (!FromHandle(window)) return TRUE;
   Window* top = IsTopLevel(w) ? w : nullptr;
+  HWND owner = top && top->owner ? top->owner->handle : nullptr;
   FreeWindow(w);
-  if (top && wasActive) ActivateSomethingElse(nullptr);
+  if (!top || !wasActive) return TRUE;
+  // The activation goes back to the owner, as when an owned window is hidden.
+  Window* back = FromHandle(owner);
+  if (back && ReallyVisible(back) && !(back->style & WS_DISABLED)) ActivateWindow(back, WA_ACTIVE);
+  else ActivateSomethingElse(nullptr);
   return TRUE;
 }
 

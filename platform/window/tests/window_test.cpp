@@ -327,6 +327,16 @@ TEST_F(WindowTest, AThousandPaintsLeaveNoDrawingObjectsBehind) {
   UnregisterClass(u"Painter", nullptr);
 }
 
+TEST_F(WindowTest, DestroyingAnActiveOwnedWindowGivesTheActivationBackToItsOwner) {
+  HWND owner = CreateWindow(u"Recorder", u"o", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND other = CreateWindow(u"Recorder", u"x", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND owned = CreateWindow(u"Recorder", u"w", WS_VISIBLE, 10, 10, 50, 50, owner, nullptr, nullptr, nullptr);
+  SetForegroundWindow(owned);
+  ASSERT_EQ(GetActiveWindow(), owned);
+  DestroyWindow(owned);
+  EXPECT_EQ(GetActiveWindow(), owner) << "not the front-most window " << other;
+}
+
 TEST_F(WindowTest, QuitEndsTheLoopWithItsCode) {
   Push(CallStep([] { PostQuitMessage(7); }));
   int code = -1;
