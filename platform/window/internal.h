@@ -124,6 +124,7 @@ struct State {
   std::deque<SentCall*> sent;
   std::deque<InputEvent> input;
   bool quitPosted = false;
+  bool serving = false;                // the interface thread handles calls from other threads
   int quitCode = 0;
 };
 
@@ -186,6 +187,8 @@ void StopWindowSystem();
 // Destroys every window, timer and queued message; used between tests.
 void ResetState();
 void ResetQueue();
+void StartServing();
+void StopServing();  // answers waiting cross-thread calls with 0
 
 // Set up by the controls and shell libraries when they are linked in (weak defaults here).
 void RegisterControlClasses();

@@ -213,6 +213,7 @@ LRESULT SendAcross(SentCall* call) {
   State& s = S();
   {
     std::lock_guard<std::mutex> hold(s.queueLock);
+    if (!s.serving) return 0;  // nobody is left to handle it
     s.sent.push_back(call);
   }
   Wake();
@@ -228,6 +229,27 @@ LRESULT RunOnInterfaceThread(std::function<LRESULT()> work) {
 }
 
 int BeepCount() { return beeps; }
+
+void StartServing() {
+  std::lock_guard<std::mutex> hold(S().queueLock);
+  S().serving = true;
+}
+
+void StopServing() {
+  State& s = S();
+  {
+    std::lock_guard<std::mutex> hold(s.queueLock);
+    s.serving = false;
+    // Threads still waiting for the interface thread get an answer of 0 instead of
+    // waiting for ever.
+    for (SentCall* call : s.sent) {
+      call->result = 0;
+      call->done = true;
+    }
+    s.sent.clear();
+  }
+  sentDone.notify_all();
+}
 
 void ResetQueue() {
   State& s = S();

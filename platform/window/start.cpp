@@ -76,6 +76,7 @@ void TurnScreen() {
 void StartWindowSystem(int width, int height, int dpi, backend::Backend* backend) {
   State& s = S();
   s.interfaceThread = std::this_thread::get_id();
+  StartServing();
   s.backend = backend;
   SetScreen(width, height, dpi);
   if (!s.desktop) CreateDesktop();
@@ -102,6 +103,7 @@ void ResetState() {
 }
 
 void StopWindowSystem() {
+  StopServing();
   ResetState();
   S().backend = nullptr;
 }

@@ -222,6 +222,27 @@ TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheInterfaceThread) {
   UnregisterClass(u"Answer", nullptr);
 }
 
+TEST(WindowStop, ThreadsWaitingOnTheInterfaceThreadAreAnsweredWhenItStops) {
+  platform::test::StartHeadless();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = AnswerProc;
+  wc.lpszClassName = u"Answer";
+  RegisterClass(&wc);
+  HWND w = CreateWindow(u"Answer", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  std::atomic<int> state{0};
+  std::thread worker([&] {
+    state = 1;
+    LRESULT r = SendMessage(w, WM_USER, 21, 0);  // never handled: nobody pumps
+    state = r == 0 ? 2 : 3;
+  });
+  while (state == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  platform::test::StopHeadless();
+  worker.join();
+  EXPECT_EQ(state, 2);
+  UnregisterClass(u"Answer", nullptr);
+}
+
 INT_PTR EndOnCommandProc(HWND d, UINT m, WPARAM wp, LPARAM) {
   if (m == WM_INITDIALOG) return TRUE;
   if (m == WM_COMMAND) {
