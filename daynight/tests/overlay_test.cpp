@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/tests/white_canvas.h"
+
 #include "daynight/solar.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -21,26 +23,9 @@ void SetClock(const char* utc) {
 }
 
 // A blank white map-sized memory drawing surface.
-class Map {
+class Map : public WhiteCanvas {
  public:
-  Map() {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, mapWidth, mapHeight);
-    old_ = SelectObject(dc_, bitmap_);
-    PatBlt(dc_, 0, 0, mapWidth, mapHeight, WHITENESS);
-  }
-  ~Map() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  bool Black(int x, int y) const { return (platform::gdi::DCSurface(dc_)->At(x, y) & 0xFFFFFF) == 0; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
+  Map() : WhiteCanvas(mapWidth, mapHeight) {}
 };
 
 int LatitudeRow(int latitude) { return 7 * (90 - latitude) / 9; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/tests/white_canvas.h"
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 
@@ -92,28 +94,7 @@ TEST(ClockFaces, NamesAndPictures) {
   EXPECT_EQ(std::u16string(clockFaces[2].smallPath), u"\\Program Files\\Tarvo\\Wendaro\\clock3_small.bmp");
 }
 
-// A white memory drawing surface of a given size.
-class Canvas {
- public:
-  Canvas(int width, int height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, width, height);
-    old_ = SelectObject(dc_, bitmap_);
-    PatBlt(dc_, 0, 0, width, height, WHITENESS);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  bool Black(int x, int y) const { return (platform::gdi::DCSurface(dc_)->At(x, y) & 0xFFFFFF) == 0; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
+using Canvas = WhiteCanvas;
 
 TEST(DrawClockHands, TipsAreNotPainted) {
   Canvas canvas(100, 100);
