@@ -44,6 +44,9 @@ struct Options {
   std::vector<std::string> rest;  // what follows, for the program
 };
 
+// The SDL window back end; nullptr (with a message on stderr) when no display opens.
+std::unique_ptr<Backend> CreateSdl(const Options& options);
+
 // Parses argv; false with a message in `error` when an option is malformed.
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
 const char* OptionsHelp();     // the text --help prints

@@ -10,11 +10,6 @@
 #include "platform/system/device_path.h"
 #include "platform/window/internal.h"
 
-namespace platform::backend {
-// The SDL back end, when this build has it; nullptr otherwise.
-__attribute__((weak)) std::unique_ptr<Backend> CreateSdl(const Options&) { return nullptr; }
-}  // namespace platform::backend
-
 namespace platform {
 namespace {
 

@@ -6,15 +6,15 @@
 
 namespace platform::controls {
 
-void RegisterStatic() __attribute__((weak));
-void RegisterButton() __attribute__((weak));
-void RegisterEdit() __attribute__((weak));
-void RegisterComboBox() __attribute__((weak));
-void RegisterListView() __attribute__((weak));
-void RegisterTabControl() __attribute__((weak));
-void RegisterProgress() __attribute__((weak));
-void RegisterMenus() __attribute__((weak));
-void RegisterMessageBox() __attribute__((weak));
+void RegisterStatic();
+void RegisterButton();
+void RegisterEdit();
+void RegisterComboBox();
+void RegisterListView();
+void RegisterTabControl();
+void RegisterProgress();
+void RegisterMenus();
+void RegisterMessageBox();
 
 // The innermost message box now open on the interface thread, or nullptr; its buttons
 // have the ids IDOK, IDCANCEL, IDYES and IDNO.

@@ -1,4 +1,4 @@
-// Registers the window classes of every control this build holds.
+// Registers the window classes of every control.
 #include "platform/controls/internal.h"
 #include "platform/window/internal.h"
 
@@ -7,5 +7,5 @@ void platform::win::RegisterControlClasses() {
   for (void (*registration)() : {RegisterStatic, RegisterButton, RegisterEdit, RegisterComboBox,
                                  RegisterListView, RegisterTabControl, RegisterProgress, RegisterMenus,
                                  RegisterMessageBox})
-    if (registration) registration();
+    registration();
 }

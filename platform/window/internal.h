@@ -190,13 +190,13 @@ void ResetQueue();
 void StartServing();
 void StopServing();  // answers waiting cross-thread calls with 0
 
-// Set up by the controls and shell libraries when they are linked in (weak defaults here).
+// The controls' and the shell services' parts of starting and stopping.
 void RegisterControlClasses();
 void StartShellServices();
 void StopShellServices();
 
 // Windows of the same user's other processes, as the shell's single-instance service
-// finds them (weak defaults: there are none). Their handles are never local ones.
+// finds them. Their handles are never local ones.
 HWND FindRemoteWindow(const WCHAR* className, const WCHAR* windowName);
 bool IsRemoteWindow(HWND window);
 bool RaiseRemoteWindow(HWND window);  // the lowest bit asks for the owned windows too

@@ -110,10 +110,3 @@ void StopWindowSystem() {
 
 }  // namespace platform::win
 
-// Weak defaults, replaced when the controls and shell libraries are linked in.
-__attribute__((weak)) void platform::win::RegisterControlClasses() {}
-__attribute__((weak)) void platform::win::StartShellServices() {}
-__attribute__((weak)) void platform::win::StopShellServices() {}
-__attribute__((weak)) HWND platform::win::FindRemoteWindow(const WCHAR*, const WCHAR*) { return nullptr; }
-__attribute__((weak)) bool platform::win::IsRemoteWindow(HWND) { return false; }
-__attribute__((weak)) bool platform::win::RaiseRemoteWindow(HWND) { return false; }
