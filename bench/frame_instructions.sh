@@ -17,6 +17,7 @@ command -v valgrind >/dev/null || { echo "frame_instructions: valgrind is missin
 work=$(mktemp -d "${TMPDIR:-/tmp}/frame-instructions.XXXXXX")
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 scripts/seed.sh "$work/root" >/dev/null
+sleep 3    # installed pictures are old: let the fresh copies settle as files long in place do
 mkdir -m 700 "$work/run"   # a runtime directory of its own keeps this copy single
 
 # Runs wendaro under callgrind: screen, dpi, start page, script text, extra callgrind options.

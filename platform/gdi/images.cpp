@@ -7,6 +7,7 @@
 
 #include "platform/gdi/images.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/picture_cache.h"
 #include "platform/system/device_path.h"
 
 using namespace platform;
@@ -16,30 +17,63 @@ namespace {
 
 constexpr long kMaxFileBytes = 64L << 20;  // no picture of ours comes near this
 
-// One open, one fstat and the reads: pages load their pictures at every paint.
-bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
-  struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileBytes;
-  if (ok) {
-    bytes->resize(size_t(info.st_size));
-    size_t done = 0;
-    while (ok && done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += size_t(n);
-    }
+// An image file opened for reading, with what fstat said of it.
+struct OpenFile {
+  int fd = -1;
+  struct stat info{};
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { if (fd >= 0) ::close(fd); }
+};
+
+// Opens a picture file by host path: a regular file of a sane size, or false with the
+// last error set. Pages load their pictures at every paint, so this is one open and one
+// fstat; the picture cache goes by what the fstat says.
+bool OpenImageFile(const std::string& path, OpenFile* file) {
+  file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
+  if (::fstat(file->fd, &file->info) != 0 || !S_ISREG(file->info.st_mode) || file->info.st_size > kMaxFileBytes) {
+    SetLastError(ERROR_READ_FAULT);
+    return false;
   }
-  ::close(fd);
-  if (!ok) SetLastError(ERROR_READ_FAULT);
-  return ok;
+  return true;
 }
 
-bool ReadDeviceFile(const WCHAR* devicePath, std::vector<uint8_t>* bytes) {
+bool ReadOpenFile(const OpenFile& file, std::vector<uint8_t>* bytes) {
+  bytes->resize(size_t(file.info.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::read(file.fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) { SetLastError(ERROR_READ_FAULT); return false; }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A bitmap from a file by device path: a file unchanged since it was last decoded comes
+// from the picture cache, anything else is read and decoded.
+HBITMAP LoadBitmapFile(const WCHAR* devicePath) {
   std::string host;
-  return platform::device::ToHostPath(devicePath, &host) && ReadHostFile(host, bytes);
+  OpenFile file;
+  if (!platform::device::ToHostPath(devicePath, &host) || !OpenImageFile(host, &file)) return nullptr;
+  const FileIdentity identity = IdentityOf(file.info);
+  if (HBITMAP cached = BitmapFromCache(host, identity)) return cached;
+  std::vector<uint8_t> bytes;
+  if (!ReadOpenFile(file, &bytes)) return nullptr;
+  HBITMAP bitmap = CreateBitmapFromFileBytes(bytes.data(), bytes.size());
+  if (bitmap) KeepInCache(host, identity, bitmap);
+  return bitmap;
+}
+
+HICON LoadIconFile(const WCHAR* devicePath, int cx, int cy) {
+  std::string host;
+  OpenFile file;
+  std::vector<uint8_t> bytes;
+  if (!platform::device::ToHostPath(devicePath, &host) || !OpenImageFile(host, &file) || !ReadOpenFile(file, &bytes))
+    return nullptr;
+  return CreateIconFromFileBytes(bytes.data(), bytes.size(), cx, cy);
 }
 
 // Nearest-pixel scaling of an image to w x h.
@@ -82,10 +116,8 @@ HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int h
 }
 
 HANDLE LoadImageFile(const WCHAR* devicePath, UINT type, int cx, int cy) {
-  std::vector<uint8_t> bytes;
-  if (!ReadDeviceFile(devicePath, &bytes)) return nullptr;
-  if (type == IMAGE_BITMAP) return CreateBitmapFromFileBytes(bytes.data(), bytes.size());
-  if (type == IMAGE_ICON) return CreateIconFromFileBytes(bytes.data(), bytes.size(), cx, cy);
+  if (type == IMAGE_BITMAP) return LoadBitmapFile(devicePath);
+  if (type == IMAGE_ICON) return LoadIconFile(devicePath, cx, cy);
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Inside the drawing layer: the object table and the records behind each kind of handle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,12 +67,52 @@ struct Dc : Object {
 // The table: handles carry a slot index, a generation and the kind, so a handle whose
 // object was deleted (or that was never issued) finds nothing.
 uintptr_t Insert(std::unique_ptr<Object> object);
-Object* Find(uintptr_t handle);
+void Erase(uintptr_t handle);
+
+constexpr int kIndexBits = 20;                       // up to a million live objects
+constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
+constexpr uintptr_t kTag = uintptr_t(0x5D) << 40;    // marks our handles among other numbers
+constexpr int kChunkBits = 10;                       // slots come in chunks of 1024
+constexpr uint32_t kChunkSlots = 1u << kChunkBits;
+constexpr uint32_t kChunks = uint32_t((kIndexMask + 1) >> kChunkBits);
+
+// Every drawing call looks handles up, thousands of times a frame, so lookups take no
+// lock: slots live in chunks that are never moved or freed, and both fields are atomic.
+// Insert and Erase take the table's lock.
+struct Slot {
+  std::atomic<Object*> object{nullptr};
+  std::atomic<uint32_t> generation{1};  // bumped on every erase so old handles stop matching
+};
+extern std::atomic<Slot*> chunks[kChunks];  // made on demand, kept for the process's life
+
+inline uintptr_t MakeHandle(uint32_t index, uint32_t generation) {
+  return kTag | (uintptr_t(generation & 0xFFFFF) << kIndexBits) | index;
+}
+
+inline Slot* SlotAt(uint32_t index) {
+  Slot* chunk = chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? &chunk[index & (kChunkSlots - 1)] : nullptr;
+}
+
+// The object behind a handle, or nullptr. A lookup that sees the slot's generation change
+// while it reads (another thread erased it) reads again.
+inline Object* Find(uintptr_t handle) {
+  if ((handle & ~((uintptr_t(1) << 40) - 1)) != kTag) return nullptr;
+  const uint32_t index = uint32_t(handle & kIndexMask);
+  Slot* slot = index ? SlotAt(index) : nullptr;
+  if (!slot) return nullptr;
+  for (;;) {
+    const uint32_t generation = slot->generation.load(std::memory_order_acquire);
+    Object* object = slot->object.load(std::memory_order_acquire);
+    if (slot->generation.load(std::memory_order_acquire) != generation) continue;
+    return object && MakeHandle(index, generation) == handle ? object : nullptr;
+  }
+}
+
 template <typename T> T* FindAs(const void* handle, Kind kind) {
   Object* o = Find(reinterpret_cast<uintptr_t>(handle));
   return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
 }
-void Erase(uintptr_t handle);
 
 inline Dc* FindDc(HDC dc) { return FindAs<Dc>(dc, Kind::Dc); }
 inline Bitmap* FindBitmap(HGDIOBJ h) { return FindAs<Bitmap>(h, Kind::Bitmap); }

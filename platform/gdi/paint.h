@@ -15,6 +15,7 @@ class Canvas {
     dx_ = dc_->origin.x + dc_->viewport.x;
     dy_ = dc_->origin.y + dc_->viewport.y;
     bounds_ = RectIntersect(dc_->clip.Bounds(), RECT{0, 0, s_->width, s_->height});
+    oneRect_ = dc_->clip.Rects().size() == 1;
   }
   bool Ok() const { return dc_ != nullptr; }
   Dc* dc() const { return dc_; }
@@ -36,9 +37,8 @@ class Canvas {
 
   bool Visible(LONG x, LONG y) const {
     if (!RectContains(bounds_, x, y)) return false;
-    const auto& rects = dc_->clip.Rects();
-    if (rects.size() == 1) return true;
-    for (const RECT& c : rects) if (RectContains(c, x, y)) return true;
+    if (oneRect_) return true;
+    for (const RECT& c : dc_->clip.Rects()) if (RectContains(c, x, y)) return true;
     return false;
   }
 
@@ -61,6 +61,7 @@ class Canvas {
   Surface* s_ = nullptr;
   LONG dx_ = 0, dy_ = 0;
   RECT bounds_{0, 0, 0, 0};  // clip bounds within the surface
+  bool oneRect_ = false;     // the clip is the one rectangle bounds_
 };
 
 // The ternary raster operation `rop` (its index byte) on destination, source and pattern.
