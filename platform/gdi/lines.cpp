@@ -53,10 +53,30 @@ class Stroke {
     }
   }
 
+  // The pixels from a up to, not including, b along one axis as [low, high); just a when
+  // the line does not move along it.
+  static void Span(LONG a, LONG b, LONG* low, LONG* high) {
+    if (a <= b) {
+      *low = a;
+      *high = a == b ? a + 1 : b;
+    } else {
+      *low = b + 1;
+      *high = a + 1;
+    }
+  }
+
   // A solid line one pixel wide, as most are: no pattern and no squares, and as the walk
   // moves one way along each axis, its first and last pixel bound the damage.
   void Plain(LONG x0, LONG y0, LONG x1, LONG y1) {
     if (x0 == x1 && y0 == y1) return;
+    if (x0 == x1 || y0 == y1) {  // upright or level: a rectangle one pixel across
+      RECT line;
+      Span(x0, x1, &line.left, &line.right);
+      Span(y0, y1, &line.top, &line.bottom);
+      c_.Fill(line, pixel_);
+      box_ = RectUnion(box_, line);
+      return;
+    }
     LONG lastX = x0, lastY = y0;
     const uint32_t pixel = pixel_;
     Walk(x0, y0, x1, y1, [&](LONG x, LONG y) {

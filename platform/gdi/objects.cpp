@@ -181,9 +181,10 @@ uintptr_t Insert(std::unique_ptr<Object> object) {
     if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Slot[kChunkSlots], std::memory_order_release);
   }
   Slot* slot = SlotAt(index);
-  const uint32_t generation = slot->generation.load(std::memory_order_relaxed);
+  const uintptr_t handle = MakeHandle(index, slot->generation);
   slot->object.store(object.release(), std::memory_order_release);
-  return MakeHandle(index, generation);
+  slot->handle.store(handle, std::memory_order_release);
+  return handle;
 }
 
 void Erase(uintptr_t handle) {
@@ -193,8 +194,10 @@ void Erase(uintptr_t handle) {
     if (!Find(handle)) return;
     const uint32_t index = uint32_t(handle & kIndexMask);
     Slot* slot = SlotAt(index);
-    slot->generation.fetch_add(1, std::memory_order_acq_rel);
+    if (!slot) return;
+    slot->handle.store(0, std::memory_order_release);
     gone.reset(slot->object.exchange(nullptr, std::memory_order_acq_rel));
+    slot->generation++;
     freeSlots.push_back(index);
   }
   if (gone->kind == Kind::Bitmap && !static_cast<Bitmap*>(gone.get())->surface.pixels.empty())

@@ -80,8 +80,9 @@ constexpr uint32_t kChunks = uint32_t((kIndexMask + 1) >> kChunkBits);
 // lock: slots live in chunks that are never moved or freed, and both fields are atomic.
 // Insert and Erase take the table's lock.
 struct Slot {
+  std::atomic<uintptr_t> handle{0};        // the handle of the object in the slot; 0: none
   std::atomic<Object*> object{nullptr};
-  std::atomic<uint32_t> generation{1};  // bumped on every erase so old handles stop matching
+  uint32_t generation = 1;                 // bumped on every erase so old handles stop matching
 };
 extern std::atomic<Slot*> chunks[kChunks];  // made on demand, kept for the process's life
 
@@ -94,19 +95,16 @@ inline Slot* SlotAt(uint32_t index) {
   return chunk ? &chunk[index & (kChunkSlots - 1)] : nullptr;
 }
 
-// The object behind a handle, or nullptr. A lookup that sees the slot's generation change
-// while it reads (another thread erased it) reads again.
+// The object behind a handle, or nullptr. Erase clears the slot's handle before its
+// object and Insert sets it after, so an object read between two matching reads of the
+// handle is that handle's.
 inline Object* Find(uintptr_t handle) {
   if ((handle & ~((uintptr_t(1) << 40) - 1)) != kTag) return nullptr;
   const uint32_t index = uint32_t(handle & kIndexMask);
   Slot* slot = index ? SlotAt(index) : nullptr;
-  if (!slot) return nullptr;
-  for (;;) {
-    const uint32_t generation = slot->generation.load(std::memory_order_acquire);
-    Object* object = slot->object.load(std::memory_order_acquire);
-    if (slot->generation.load(std::memory_order_acquire) != generation) continue;
-    return object && MakeHandle(index, generation) == handle ? object : nullptr;
-  }
+  if (!slot || slot->handle.load(std::memory_order_acquire) != handle) return nullptr;
+  Object* object = slot->object.load(std::memory_order_acquire);
+  return slot->handle.load(std::memory_order_acquire) == handle ? object : nullptr;
 }
 
 template <typename T> T* FindAs(const void* handle, Kind kind) {

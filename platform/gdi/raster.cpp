@@ -37,6 +37,15 @@ void PatternRow(uint8_t rop, uint32_t pattern, uint32_t* from, uint32_t* to) {
   }
 }
 
+// Copies n pixels except those of colour `key`: branch-free selects between rows that do
+// not overlap, so that the compiler copies several pixels at once.
+void KeyedRow(uint32_t* __restrict to, const uint32_t* __restrict from, LONG n, uint32_t key) {
+  for (LONG x = 0; x < n; ++x) {
+    const uint32_t v = from[x] & 0x00FFFFFF;
+    to[x] = v != key ? v : to[x];
+  }
+}
+
 void Run(const Canvas& c, const RECT& d, Copy copy) {
   Surface snapshot;
   LONG fw = copy.from.right - copy.from.left, fh = copy.from.bottom - copy.from.top;
@@ -79,12 +88,8 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];
       const uint32_t* straight = srow + col[xa] - xa;  // unscaled: source pixel of column x
       if (copy.keyed) {
-        // Branch-free selects, so that the compiler can copy several pixels at once.
         if (unscaled) {
-          for (LONG x = xa; x < xb; ++x) {
-            uint32_t v = straight[x] & 0x00FFFFFF;
-            row[x] = v != copy.key ? v : row[x];
-          }
+          KeyedRow(row + xa, straight + xa, xb - xa, copy.key);
         } else {
           for (LONG x = xa; x < xb; ++x) {
             uint32_t v = srow[col[x]] & 0x00FFFFFF;
