@@ -5,6 +5,11 @@
 
 namespace platform::gdi {
 
+// Row loops (rows.cpp): `count` pixels set to `pixel`; `count` pixels copied but those
+// of colour `key` (rows that do not overlap).
+void FillRow(uint32_t* row, LONG count, uint32_t pixel);
+void KeyedRow(uint32_t* to, const uint32_t* from, LONG count, uint32_t key);
+
 // One drawing call's view of a DC: logical-to-surface offset and the clip. Every call that
 // paints builds one, paints through it, and reports its damage through it.
 class Canvas {
@@ -44,10 +49,11 @@ class Canvas {
 
   void Fill(const RECT& r, uint32_t pixel) const {
     ForEachPiece(r, [&](const RECT& p) {
-      for (LONG y = p.top; y < p.bottom; ++y) {
-        uint32_t* row = &s_->At(0, y);
-        std::fill(row + p.left, row + p.right, pixel);
+      if (p.right - p.left == 1) {  // a column, as upright lines are
+        for (LONG y = p.top; y < p.bottom; ++y) s_->At(p.left, y) = pixel;
+        return;
       }
+      for (LONG y = p.top; y < p.bottom; ++y) FillRow(&s_->At(p.left, y), p.right - p.left, pixel);
     });
   }
 

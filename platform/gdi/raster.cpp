@@ -28,21 +28,12 @@ struct Copy {
 // One row of an operation without a source; the common ones skip the general formula.
 void PatternRow(uint8_t rop, uint32_t pattern, uint32_t* from, uint32_t* to) {
   switch (rop) {
-    case 0x00: std::fill(from, to, 0u); return;                        // BLACKNESS
-    case 0xFF: std::fill(from, to, 0x00FFFFFFu); return;               // WHITENESS
-    case 0xF0: std::fill(from, to, pattern); return;                   // PATCOPY
+    case 0x00: FillRow(from, LONG(to - from), 0u); return;             // BLACKNESS
+    case 0xFF: FillRow(from, LONG(to - from), 0x00FFFFFFu); return;    // WHITENESS
+    case 0xF0: FillRow(from, LONG(to - from), pattern); return;        // PATCOPY
     case 0x55: for (; from < to; ++from) *from ^= 0x00FFFFFF; return;  // DSTINVERT
     case 0x5A: for (; from < to; ++from) *from ^= pattern; return;     // PATINVERT
     default: for (; from < to; ++from) *from = ApplyRop3(rop, *from, 0, pattern);
-  }
-}
-
-// Copies n pixels except those of colour `key`: branch-free selects between rows that do
-// not overlap, so that the compiler copies several pixels at once.
-void KeyedRow(uint32_t* __restrict to, const uint32_t* __restrict from, LONG n, uint32_t key) {
-  for (LONG x = 0; x < n; ++x) {
-    const uint32_t v = from[x] & 0x00FFFFFF;
-    to[x] = v != key ? v : to[x];
   }
 }
 
