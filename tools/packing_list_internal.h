@@ -9,6 +9,8 @@
 void SetUpItemList(HWND list);
 // Inserts an unticked row at `at` (a sorted list finds its own place).
 void InsertItemRow(HWND list, int at, const WCHAR* text);
+// Inserts every item of catalogue category `category`, unticked.
+void InsertCategoryRows(HWND list, int category);
 // Fills `positions` (room for POSITION_LIST_MAX) with the ticked rows, ascending; returns how many.
 int TickedItemRows(HWND list, BYTE* positions);
 // Pixels of a 96-dpi screen in pixels of this one.

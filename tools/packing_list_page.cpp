@@ -43,9 +43,10 @@ HWND MyList() { return ListOf(myListDialog, IDC_MY_LIST_LIST); }
 void PlaceOverTabs(HWND page, HWND listDialog, UINT flags) {
   RECT tabs{};
   GetWindowRect(GetDlgItem(page, IDC_PACKING_TABS), &tabs);
-  SetWindowPos(listDialog, HWND_TOP, tabs.left + PackingPixels(kListLeft), tabs.top + PackingPixels(kListTop),
-               tabs.right - tabs.left - PackingPixels(kListNarrower), tabs.bottom - tabs.top - PackingPixels(kListShorter),
-               flags);
+  const int width = tabs.right - tabs.left - PackingPixels(kListNarrower);
+  const int height = tabs.bottom - tabs.top - PackingPixels(kListShorter);
+  SetWindowPos(listDialog, HWND_TOP, tabs.left + PackingPixels(kListLeft), tabs.top + PackingPixels(kListTop), width,
+               height, flags);
 }
 
 // Shows a list dialog over the tab control in front, and tells the shell it is the current one.
@@ -99,8 +100,7 @@ void ChooseCategory(HWND page) {
   ListView_DeleteAllItems(list);
   const LRESULT selection = SendDlgItemMessage(page, IDC_PACKING_CATEGORY, CB_GETCURSEL, 0, 0);
   if (selection >= 0 && selection < PACKING_CATEGORIES) currentCategory = int(selection);
-  const PackingCategory& category = packingCatalogue[currentCategory];
-  for (int i = 0; i < category.count; ++i) InsertItemRow(list, i, category.items[i]);
+  InsertCategoryRows(list, currentCategory);
 }
 
 // Ticks My list's rows at the marks recorded in config.ini, as many as were recorded in
@@ -121,7 +121,8 @@ void RestoreMarks() {
 // My list: the ticked items of All Items, each inserted as the new first row.
 void BuildMyList(HWND page) {
   if (myListDialog) ListView_DeleteAllItems(MyList());
-  else myListDialog = CreateListDialog(page, IDD_MY_LIST_PORTRAIT, IDD_MY_LIST_LANDSCAPE, IDD_MY_LIST_SQUARE, MyListProc);
+  else
+    myListDialog = CreateListDialog(page, IDD_MY_LIST_PORTRAIT, IDD_MY_LIST_LANDSCAPE, IDD_MY_LIST_SQUARE, MyListProc);
   const PackingCategory& category = packingCatalogue[currentCategory];
   HWND list = MyList();
   for (int i = 0; i < chosenCount; ++i)

@@ -61,8 +61,7 @@ void StartAllItems(HWND dialog, int category) {
   InitAsShellDialog(dialog);
   HWND list = GetDlgItem(dialog, IDC_ALL_ITEMS_LIST);
   SetUpItemList(list);
-  const PackingCategory& items = packingCatalogue[category >= 0 && category < PACKING_CATEGORIES ? category : 0];
-  for (int i = 0; i < items.count; ++i) InsertItemRow(list, i, items.items[i]);
+  InsertCategoryRows(list, category);
 }
 
 void StartMyList(HWND dialog) {
@@ -95,6 +94,12 @@ void InsertItemRow(HWND list, int at, const WCHAR* text) {
   item.iItem = at;
   item.pszText = const_cast<WCHAR*>(text);
   ListView_InsertItem(list, &item);
+}
+
+void InsertCategoryRows(HWND list, int category) {
+  if (category < 0 || category >= PACKING_CATEGORIES) return;
+  const PackingCategory& items = packingCatalogue[category];
+  for (int i = 0; i < items.count; ++i) InsertItemRow(list, i, items.items[i]);
 }
 
 int TickedItemRows(HWND list, BYTE* positions) {

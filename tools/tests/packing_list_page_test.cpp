@@ -135,7 +135,8 @@ TEST_F(PackingListPage, StartsWithClothingInAllItemsOverTheTabControl) {
   const LONG style = GetWindowLong(list, GWL_STYLE);
   EXPECT_EQ(style & (LVS_TYPEMASK | LVS_NOCOLUMNHEADER | LVS_SORTASCENDING),
             LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SORTASCENDING);
-  EXPECT_EQ(DWORD(SendMessage(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES));
+  EXPECT_EQ(DWORD(SendMessage(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)),
+            DWORD(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES));
   WCHAR title[16] = {};
   LVCOLUMN column{};
   column.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
@@ -173,7 +174,8 @@ TEST_F(PackingListPage, MyListShowsTheTickedItemsLastCatalogueItemFirst) {
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(WindowRectOf(dialog), OverTabs());
   EXPECT_TRUE(InFrontOf(dialog, page_));
-  EXPECT_EQ(RowsOf(MyList()), (Rows{"Winter-Wool or pile cap", "Winer-More layers as necessary", "pants or tights", "Belt"}));
+  EXPECT_EQ(RowsOf(MyList()),
+            (Rows{"Winter-Wool or pile cap", "Winer-More layers as necessary", "pants or tights", "Belt"}));
   EXPECT_TRUE(TicksOf(MyList()).empty()) << "all unticked";
   EXPECT_FALSE(GetWindowLong(MyList(), GWL_STYLE) & LVS_SORTASCENDING) << "in insertion order";
   Shot("packing-my-list");

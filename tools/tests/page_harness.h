@@ -197,7 +197,9 @@ class PageHarness : public ::testing::Test {
     SipGetInfo(&info);
     return (info.fdwFlags & SIPF_ON) != 0;
   }
-  static bool PtInRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+  static bool PtInRect(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  }
   static RECT InputPanelRect() {
     SIPINFO info{};
     info.cbSize = sizeof info;
