@@ -70,8 +70,9 @@ void FillBoxes(HWND page) {
     SendDlgItemMessage(page, IDC_TIPS_COUNTRY, CB_INSERTSTRING, WPARAM(i), LPARAM(tipCountries[i]));
   for (int i = 0; i < TIP_SERVICES; ++i)
     SendDlgItemMessage(page, IDC_TIPS_SERVICE, CB_INSERTSTRING, WPARAM(i), LPARAM(tipServices[i]));
-  SendDlgItemMessage(page, IDC_TIPS_COUNTRY, CB_SETCURSEL, 10, 0);  // "Hong Kong"; the template's texts are its
-  SendDlgItemMessage(page, IDC_TIPS_SERVICE, CB_SETCURSEL, 0, 0);   // "Restarant" reference pair
+  // "Hong Kong" and "Restarant": the reference texts the templates start with are that pair's.
+  SendDlgItemMessage(page, IDC_TIPS_COUNTRY, CB_SETCURSEL, 10, 0);
+  SendDlgItemMessage(page, IDC_TIPS_SERVICE, CB_SETCURSEL, 0, 0);
 }
 
 void Create(HWND page) {
