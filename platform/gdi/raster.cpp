@@ -63,21 +63,28 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       return;
     }
     // Source columns only grow from left to right, so the ones inside the source
-    // picture form one range [xa, xb).
-    columns.resize(size_t(p.right - p.left));
-    const LONG* col = columns.data() - p.left;
-    for (LONG x = p.left; x < p.right; ++x)
-      columns[size_t(x - p.left)] = copy.from.left + LONG(int64_t(x - d.left) * fw / dw);
+    // picture form one range [xa, xb). Unscaled, column x reads source column x + shift.
+    const LONG shift = copy.from.left - d.left;
     LONG xa = p.left, xb = p.right;
-    while (xa < xb && col[xa] < 0) ++xa;
-    while (xb > xa && col[xb - 1] >= copy.src->width) --xb;
+    const LONG* col = nullptr;
+    if (unscaled) {
+      xa = std::max(xa, -shift);
+      xb = std::min(xb, copy.src->width - shift);
+    } else {
+      columns.resize(size_t(p.right - p.left));
+      col = columns.data() - p.left;
+      for (LONG x = p.left; x < p.right; ++x)
+        columns[size_t(x - p.left)] = copy.from.left + LONG(int64_t(x - d.left) * fw / dw);
+      while (xa < xb && col[xa] < 0) ++xa;
+      while (xb > xa && col[xb - 1] >= copy.src->width) --xb;
+    }
     if (xa >= xb) return;
     for (LONG y = p.top; y < p.bottom; ++y) {
       LONG sy = copy.from.top + LONG(int64_t(y - d.top) * fh / dh);
       if (sy < 0 || sy >= copy.src->height) continue;
       uint32_t* row = &c.surface()->At(0, y);
       const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];
-      const uint32_t* straight = srow + col[xa] - xa;  // unscaled: source pixel of column x
+      const uint32_t* straight = srow + shift;  // unscaled: source pixel of column x
       if (copy.keyed) {
         if (unscaled) {
           KeyedRow(row + xa, straight + xa, xb - xa, copy.key);

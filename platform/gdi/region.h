@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -57,8 +58,15 @@ class Region {
 
   void Subtract(const RECT& cut) {
     if (RectEmpty(cut)) return;
-    std::vector<RECT> out;
-    for (const RECT& r : rects_) SubtractOne(r, cut, &out);
+    // Most cuts (a child window, a window above) touch one or two of the pieces, and
+    // regions are made and cut at every paint: untouched regions stay as they are, and
+    // the pieces are rebuilt in one buffer kept for the purpose.
+    size_t first = 0;
+    while (first < rects_.size() && RectEmpty(RectIntersect(rects_[first], cut))) ++first;
+    if (first == rects_.size()) return;
+    static thread_local std::vector<RECT> out;
+    out.assign(rects_.begin(), rects_.begin() + std::ptrdiff_t(first));
+    for (size_t i = first; i < rects_.size(); ++i) SubtractOne(rects_[i], cut, &out);
     rects_.swap(out);
   }
 
