@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Instructions per frame of the Clocks and the Map page, and from launch to the first
 # frame, counted by callgrind (repeatable on a busy machine, unlike clock time). wendaro
-# runs headless on a fixed device clock; a page's frame is the difference between a run
-# of SHORT and one of LONG seconds, divided by their difference, so start-up and exit
-# cancel out and a frame is everything one second costs: the tick, the texts, the
-# paint and the present. Start-up is counted until the back end is first asked to
-# present the screen.
-# Usage: bench/frame_instructions.sh [BUILD_DIR] [SHORT LONG]   (default build, 2 12; needs valgrind)
+# runs headless on a fixed device clock from 12:00:00 UTC; a page's frame is the
+# difference between a run of SHORT and one of LONG seconds, divided by their difference,
+# so start-up and exit cancel out and a frame is everything one second costs: the tick,
+# the texts, the paint and the present. By 12 seconds every digit has been drawn once,
+# so the frames counted are those of a clock that has been running. Start-up is counted
+# until the back end is first asked to present the screen.
+# Usage: bench/frame_instructions.sh [BUILD_DIR] [SHORT LONG]   (default build, 12 32; needs valgrind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-short=${2:-2}
-long=${3:-12}
+short=${2:-12}
+long=${3:-32}
 command -v valgrind >/dev/null || { echo "frame_instructions: valgrind is missing (apt-get install valgrind)" >&2; exit 1; }
 [ -x "$build/bin/wendaro" ] || { echo "frame_instructions: build $build/bin/wendaro first" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/frame-instructions.XXXXXX")
@@ -29,7 +30,7 @@ count() {
   XDG_RUNTIME_DIR=$work/run WENDARO_START_PAGE=$page \
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" \
     "$build/bin/wendaro" --headless --root "$work/root" --screen "$screen" --dpi "$dpi" \
-    --clock 2007-06-21T11:59:50Z --script "$work/script" >/dev/null 2>"$work/log"
+    --clock 2007-06-21T12:00:00Z --script "$work/script" >/dev/null 2>"$work/log"
   local file="$work/cg.out"
   [ -e "$file.1" ] && file="$file.1"
   awk '$1 == "summary:" || $1 == "totals:" { print $2; exit }' "$file"
