@@ -79,7 +79,13 @@ class Region {
     rects_.insert(rects_.end(), piece.rects_.begin(), piece.rects_.end());
   }
 
-  void Add(const Region& other) { for (const RECT& r : other.rects_) Add(r); }
+  void Add(const Region& other) {
+    if (rects_.empty()) {  // as when a window is invalidated afresh: its pieces are disjoint already
+      rects_ = other.rects_;
+      return;
+    }
+    for (const RECT& r : other.rects_) Add(r);
+  }
 
   void Intersect(const RECT& keep) {
     std::vector<RECT> out;
@@ -91,6 +97,7 @@ class Region {
   }
 
   void Intersect(const Region& keep) {
+    if (SamePieces(keep)) return;  // a paint of a whole window: its update is what it shows
     std::vector<RECT> out;
     for (const RECT& r : rects_)
       for (const RECT& k : keep.rects_) {
@@ -103,6 +110,13 @@ class Region {
   void Offset(LONG dx, LONG dy) { for (RECT& r : rects_) r = RectOffset(r, dx, dy); }
 
  private:
+  bool SamePieces(const Region& other) const {
+    return rects_.size() == other.rects_.size() &&
+           std::equal(rects_.begin(), rects_.end(), other.rects_.begin(), [](const RECT& a, const RECT& b) {
+             return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+           });
+  }
+
   static void SubtractOne(const RECT& r, const RECT& cut, std::vector<RECT>* out) {
     RECT i = RectIntersect(r, cut);
     if (RectEmpty(i)) { out->push_back(r); return; }
