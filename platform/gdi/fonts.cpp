@@ -213,7 +213,7 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
 
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm) {
   Dc* d = FindDc(dc);
-  Font* font = d ? FindFont(d->font) : nullptr;
+  Font* font = d ? static_cast<Font*>(d->font.record) : nullptr;
   if (!font || !tm) return FALSE;
   FontInstance* f = InstanceFor(font);
   *tm = TEXTMETRIC{};

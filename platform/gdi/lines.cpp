@@ -22,7 +22,7 @@ bool DashOn(int style, int n) {
 class Stroke {
  public:
   explicit Stroke(const Canvas& c) : c_(c) {
-    Pen* p = FindPen(c.dc()->pen);
+    const Pen* p = static_cast<const Pen*>(c.dc()->pen.record);
     if (!p || p->style == PS_NULL) return;
     style_ = p->style;
     width_ = p->width;

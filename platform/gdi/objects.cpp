@@ -155,12 +155,13 @@ HGDIOBJ StockBrush(bool hollow, COLORREF color) {
   return MakeStock(std::move(b));
 }
 
-// Selects `next` into a DC's slot, undoing the selection of what it held; returns that.
-HGDIOBJ Swap(HGDIOBJ* slot, HGDIOBJ next, Object* o) {
-  HGDIOBJ previous = *slot;
-  ReleaseSelection(previous);
+// Selects `next` (record `o`) into a DC's slot, undoing the selection of what it held;
+// returns that.
+HGDIOBJ Swap(Selected* slot, HGDIOBJ next, Object* o) {
+  HGDIOBJ previous = slot->handle;
+  if (slot->record) slot->record->selections--;
   o->selections++;
-  *slot = next;
+  *slot = Selected{next, o};
   return previous;
 }
 
@@ -213,10 +214,6 @@ HBITMAP StockBitmap() {
     b->surface.pixels[0] = 0;
     return MakeStock(std::move(b));
   });
-}
-
-void ReleaseSelection(HGDIOBJ h) {
-  if (Object* o = Find(reinterpret_cast<uintptr_t>(h))) o->selections--;
 }
 
 Brush* FindBrush(HGDIOBJ h) {
@@ -354,7 +351,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case Kind::Font: return Swap(&d->font, object, o);
     case Kind::Bitmap: {
       if (d->window) return nullptr;
-      if (object == d->bitmap) return object;
+      if (object == d->bitmap.handle) return object;
       if (o->selections > 0 && !o->stock) return nullptr;  // already in another DC
       Bitmap* b = static_cast<Bitmap*>(o);
       HGDIOBJ previous = Swap(&d->bitmap, object, o);
@@ -371,10 +368,10 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
   Dc* d = FindDc(dc);
   if (!d) return nullptr;
   switch (kind) {
-    case OBJ_PEN: return d->pen;
-    case OBJ_BRUSH: return d->brush;
-    case OBJ_FONT: return d->font;
-    case OBJ_BITMAP: return d->bitmap;
+    case OBJ_PEN: return d->pen.handle;
+    case OBJ_BRUSH: return d->brush.handle;
+    case OBJ_FONT: return d->font.handle;
+    case OBJ_BITMAP: return d->bitmap.handle;
     default: return nullptr;
   }
 }

@@ -46,6 +46,13 @@ struct Icon : Object {
   std::vector<uint32_t> argb;  // width * height, 0xAARRGGBB, straight alpha
 };
 
+// An object selected into a DC: its handle and its record, which cannot go while it is
+// selected (DeleteObject refuses), so drawing calls need not look the handle up.
+struct Selected {
+  HGDIOBJ handle = nullptr;
+  Object* record = nullptr;
+};
+
 struct Dc : Object {
   Surface* target = nullptr;   // what drawing lands on
   bool window = false;         // made by CreateSurfaceDC
@@ -53,10 +60,10 @@ struct Dc : Object {
   POINT viewport{0, 0};        // added to origin by SetViewportOrgEx
   Region baseClip;             // the clip the DC was made with, surface coordinates
   Region clip;                 // baseClip narrowed by the clip calls
-  HBITMAP bitmap = nullptr;    // memory DCs: the selected bitmap
-  HPEN pen = nullptr;
-  HBRUSH brush = nullptr;
-  HFONT font = nullptr;
+  Selected bitmap;             // memory DCs: the selected bitmap
+  Selected pen;
+  Selected brush;
+  Selected font;
   COLORREF textColor = 0;
   COLORREF bkColor = 0x00FFFFFF;
   int bkMode = OPAQUE;
@@ -120,8 +127,6 @@ inline Icon* FindIcon(HICON h) { return FindAs<Icon>(h, Kind::Icon); }
 // Brushes, including the system-colour values index + 1.
 Brush* FindBrush(HGDIOBJ h);
 
-// Undoes one selection of an object into a DC (nothing for an unknown handle).
-void ReleaseSelection(HGDIOBJ object);
 HBITMAP StockBitmap();                     // the 1 x 1 bitmap a memory DC starts with
 
 HBITMAP NewBitmap(int width, int height);  // nullptr when the size is not sane

@@ -116,7 +116,7 @@ RECT Normalised(int x, int y, int w, int h) {
 
 // The pattern of the DC's brush; false for a hollow brush, which paints nothing.
 bool Pattern(const Canvas& c, uint32_t* pattern) {
-  Brush* b = FindBrush(c.dc()->brush);
+  const Brush* b = static_cast<const Brush*>(c.dc()->brush.record);
   if (!b || b->hollow) return false;
   *pattern = ToPixel(b->color);
   return true;
