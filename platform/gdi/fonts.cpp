@@ -1,15 +1,18 @@
-// Fonts: the sans-serif family found once through fontconfig, FreeType faces, sized
-// instances with their glyph caches, font objects and text metrics.
+// Fonts: the sans-serif family found once, where its package installs it or through
+// fontconfig, FreeType faces, sized instances with their glyph caches, font objects and
+// text metrics.
 #include "platform/gdi/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -57,20 +60,68 @@ std::string Match(const char* family, int style) {
   return file;
 }
 
-// Finds the files once, then lets fontconfig go: its configuration is the biggest memory
-// cost of text and nothing needs it afterwards.
+// Where Debian's font packages (fonts-liberation2, fonts-liberation, fonts-dejavu-core) put
+// the families we ask for, by style. Opening these directly spares the start-up
+// fontconfig's configuration, which costs more than everything else before the first frame.
+struct InstalledFamily {
+  const char* family;
+  const char* files[kStyles];
+};
+const InstalledFamily kInstalledFamilies[] = {
+    {"Liberation Sans Narrow",
+     {"/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Italic.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-BoldItalic.ttf"}},
+    {"Liberation Sans",
+     {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf"}},
+    {"DejaVu Sans",
+     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"}},
+};
+
+bool IsRegularFile(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Takes the files of `family` where its package installs them; false unless its regular
+// file is there. A style without its file is drawn from the regular one.
+bool FindInstalled(const char* family) {
+  for (const InstalledFamily& installed : kInstalledFamilies) {
+    if (std::strcmp(installed.family, family) != 0 || !IsRegularFile(installed.files[0])) continue;
+    for (int s = 0; s < kStyles; ++s) faces.files[s] = IsRegularFile(installed.files[s]) ? installed.files[s] : "";
+    return true;
+  }
+  return false;
+}
+
+// Takes the files fontconfig names for `family`; false when it has no such family.
+bool FindThroughFontconfig(const char* family) {
+  std::string regular = Match(family, 0);
+  if (regular.empty()) return false;
+  faces.files[0] = regular;
+  for (int s = 1; s < kStyles; ++s) faces.files[s] = Match(family, s);
+  return true;
+}
+
+// Finds the files once: the first family of kFamilies that is installed where its package
+// puts it or that fontconfig knows. fontconfig is loaded only when a family is elsewhere
+// and let go at once: its configuration is the biggest memory cost of text.
 void Resolve() {
   if (faces.resolved) return;
   faces.resolved = true;
-  if (!FcInit()) return;
+  bool fontconfig = false;  // loaded
   for (const char* family : kFamilies) {
-    std::string regular = Match(family, 0);
-    if (regular.empty()) continue;
-    faces.files[0] = regular;
-    for (int s = 1; s < kStyles; ++s) faces.files[s] = Match(family, s);
-    break;
+    if (FindInstalled(family)) break;
+    if (!fontconfig && !(fontconfig = FcInit())) continue;
+    if (FindThroughFontconfig(family)) break;
   }
-  FcFini();
+  if (fontconfig) FcFini();
   FT_Init_FreeType(&faces.library);
 }
 
