@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -106,6 +108,7 @@ class Sdl : public Backend {
     SDL_Rect rect{int(changed.left) * zoom_, int(changed.top) * zoom_,
                   int(changed.right - changed.left) * zoom_, int(changed.bottom - changed.top) * zoom_};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    if (!firstShown_) ReportFirstFrame();
   }
 
   void ScreenChanged(int width, int height) override {
@@ -122,6 +125,18 @@ class Sdl : public Backend {
   void BringToFront() override { SDL_RaiseWindow(window_); }
 
  private:
+  // For measuring start-up (bench/measure_idle.sh): with WENDARO_LAUNCH_NS set to the
+  // real-time clock's nanoseconds at launch, the first frame tells how long it took.
+  void ReportFirstFrame() {
+    firstShown_ = true;
+    const char* launch = std::getenv("WENDARO_LAUNCH_NS");
+    if (!launch || !*launch) return;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    std::fprintf(stderr, "first frame %.1f ms after launch\n", double(nowNs - std::atoll(launch)) / 1e6);
+  }
+
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
   RECT Changed(const gdi::Surface& screen, const RECT& damage) {
     if (shown_.size() != screen.pixels.size() || showWhole_) {
@@ -204,6 +219,7 @@ class Sdl : public Backend {
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
+  bool firstShown_ = false;       // the first frame went to the display
 };
 
 }  // namespace
