@@ -174,6 +174,36 @@ TEST_F(MapPageTest, DayNamesFollowTheWeek) {
   }
 }
 
+// The longest dates the page writes stay on one line of their label, and the label on the
+// screen, in every shape.
+TEST_F(MapPageTest, TheLongestDatesFitTheirLabelOnTheScreen) {
+  struct Case { int width, height; const char* utc; const char* date; } cases[] = {
+      {320, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday"}, {320, 240, "2007-06-21T12:00:00Z", "06/21 Thursday"},
+      {320, 240, "2008-06-21T12:00:00Z", "06/21 Saturday"},  {240, 320, "2006-06-21T12:00:00Z", "06/21 Wednesday"},
+      {240, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday"},
+  };
+  for (const Case& c : cases) {
+    Start(c.width, c.height, c.utc);
+    ASSERT_EQ(Text(IDC_MAP_DATE), c.date);
+    HWND label = GetDlgItem(mapPage, IDC_MAP_DATE);
+    RECT client{}, onScreen{};
+    GetClientRect(label, &client);
+    GetWindowRect(label, &onScreen);
+    WCHAR text[64];
+    GetWindowText(label, text, 64);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, HFONT(SendMessage(label, WM_GETFONT, 0, 0)));
+    RECT line{0, 0, 0, 0};
+    DrawText(dc, text, -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    EXPECT_LE(line.right, client.right) << c.date << " at " << c.width << "x" << c.height;
+    EXPECT_LE(line.bottom, client.bottom) << c.date;
+    EXPECT_LE(onScreen.right, c.width) << "the label ends on the screen, " << c.width << "x" << c.height;
+    Stop();
+  }
+}
+
 TEST_F(MapPageTest, CloseEndsTheLoopAndTheTimerStays) {
   Start(240, 320, "2007-04-05T09:05:03Z");
   EXPECT_TRUE(PageTimerRegistered());

@@ -46,8 +46,8 @@ HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size);
 HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int height);
 
 // The font used for a dialog whose template names `face` at `pointSize`: every face is the
-// one sans-serif family, with an em of 1.1 pixels per point at 96 dpi (11 pixels, a 13-pixel
-// cell, for 10 points), scaled with the dpi. Dialog base units do not come from it.
+// one narrow sans-serif family, with an em of 1.1 pixels per point at 96 dpi (11 pixels, a
+// 13-pixel cell, for 10 points), scaled with the dpi. Dialog base units do not come from it.
 HFONT CreateDialogFont(const WCHAR* face, int pointSize, int dpi);
 
 // Writes the surface (or its rectangle `part`) as a PNG file at a host path.

@@ -23,12 +23,13 @@ using platform::layout::TemplateItem;
 
 namespace platform::win {
 
-// Dialog units to pixels: "System" 10 at 96 dpi gives base units of 7 × 14 pixels
-// (1.75 px a unit each way); other sizes and resolutions scale from it. Rounded to
-// nearest, symmetrically around zero.
+// Dialog units to pixels: "System" 10 at 96 dpi gives base units of about 7 × 14 pixels:
+// 160/23 (6.96) across, so that the widest landscape layouts (184 units, the Map page's
+// date) end on a 320-pixel screen, and 14 down (1.75 px a unit); other sizes and
+// resolutions scale from it. Rounded to nearest, symmetrically around zero.
 int DialogUnitsToPixelsX(int units, int points) {
-  const int64_t num = int64_t(units) * 7 * points * S().dpi;
-  const int64_t den = 3840;  // 4 units a base width × 10 points × 96 dpi
+  const int64_t num = int64_t(units) * 160 * points * S().dpi;
+  const int64_t den = 88320;  // 23 × 4 units a base width × 10 points × 96 dpi
   return int(num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den)));
 }
 
@@ -319,7 +320,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 
 LONG GetDialogBaseUnits() {
   const int dpi = S().dpi;
-  return MAKELONG((7 * dpi + 48) / 96, (14 * dpi + 48) / 96);
+  return MAKELONG((160 * dpi + 23 * 48) / (23 * 96), (14 * dpi + 48) / 96);
 }
 
 BOOL SetDlgItemText(HWND dialog, int id, const WCHAR* text) {

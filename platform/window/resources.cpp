@@ -83,6 +83,12 @@ void DestroyModule(HINSTANCE module) {
 
 void AddString(HINSTANCE module, UINT id, const WCHAR* text) { if (Module* m = M(module)) m->strings[id] = text ? text : u""; }
 void AddDialog(HINSTANCE module, UINT id, std::vector<uint8_t> t) { if (Module* m = M(module)) m->dialogs[id] = std::move(t); }
+std::vector<UINT> DialogIds(HINSTANCE module) {
+  std::vector<UINT> ids;
+  if (Module* m = M(module))
+    for (const auto& entry : m->dialogs) ids.push_back(entry.first);
+  return ids;
+}
 void AddBitmap(HINSTANCE module, UINT id, const uint8_t* bmp, size_t size) {
   if (Module* m = M(module)) m->bitmaps[id].assign(bmp, bmp + size);
 }

@@ -70,6 +70,7 @@ void AddMenuBar(HINSTANCE module, UINT id, MenuBar bar);
 void AddAccelerators(HINSTANCE module, UINT id, std::vector<ACCEL> entries);
 
 const std::vector<MenuItem>* FindMenu(HINSTANCE module, UINT id);
+std::vector<UINT> DialogIds(HINSTANCE module);  // every dialog template's id, ascending
 const MenuBar* FindMenuBar(HINSTANCE module, UINT id);
 
 }  // namespace platform::resources

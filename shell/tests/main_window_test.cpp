@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, StartUpShowsNineTabsAndTheClocksPageInThePageRectangle) {
         ASSERT_EQ(pages.size(), 1u) << "only the Clocks page at start";
         EXPECT_EQ(FrontPage(), pages[0]);
         EXPECT_EQ(WindowRectOf(pages[0]), PageRect());
-        EXPECT_EQ(PageRect(), "0,25 240x246") << "the tab control of template 104";
+        EXPECT_EQ(PageRect(), "0,25 238x246") << "the tab control of template 104";
         EXPECT_EQ(GetForegroundWindow(), MainDialog());
         TapOk();  // the main dialog's Done
       },
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, AreaCodesAndClothingSizeAreWiderOnlyWhenChosenByTab) {
       },
       [] {
         EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Area codes after a resize";
-        EXPECT_EQ(PageRect(), "0,25 320x165") << "the tab control of template 114";
+        EXPECT_EQ(PageRect(), "0,25 318x165") << "the tab control of template 114";
         ChooseFromMenuBar(1, 2);
       },
   });

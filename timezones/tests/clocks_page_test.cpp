@@ -488,17 +488,18 @@ TEST_F(ClocksPage, RotationMovesControlsToTheLandscapeTemplateAndKeepsSelections
   Start("2007-04-05T14:05:08Z", kThreeCities, &chosen);
   Open(IDD_CLOCKS_PORTRAIT);
   Run({platform::headless::WaitStep(1000)});
-  // Rectangles relative to the page's client area, in pixels: dialog units × 1.75 at 96 dpi,
-  // rounded to the nearest pixel. Combo boxes are checked by their left, top and right.
+  // Rectangles relative to the page's client area, in pixels: dialog units × 160/92 across
+  // and × 1.75 down at 96 dpi, rounded to the nearest pixel. Combo boxes are checked by
+  // their left, top and right.
   struct Expect {
     int id;
     RECT portrait, landscape;
     bool combo;
   } expect[] = {
-      {IDC_LOCAL_TIME, {133, 56, 205, 70}, {133, 39, 205, 53}, false},
-      {IDC_CITY2_DATE, {173, 161, 243, 175}, {221, 119, 291, 133}, false},
-      {IDC_FACE_LIST, {173, 98, 228, 0}, {221, 40, 310, 0}, true},
-      {IDC_CITY1_LIST, {7, 184, 117, 0}, {65, 137, 154, 0}, true},
+      {IDC_LOCAL_TIME, {132, 56, 203, 70}, {132, 39, 203, 53}, false},
+      {IDC_CITY2_DATE, {172, 161, 242, 175}, {219, 119, 289, 133}, false},
+      {IDC_FACE_LIST, {172, 98, 226, 0}, {219, 40, 308, 0}, true},
+      {IDC_CITY1_LIST, {7, 184, 117, 0}, {64, 137, 153, 0}, true},
   };
   auto check = [&](bool landscape) {
     POINT origin{0, 0};
