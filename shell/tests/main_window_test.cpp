@@ -169,7 +169,8 @@ std::u16string Text(HWND w) {
 
 // Chooses an item of the menu bar's Services (button 0) or Help (button 1) popup by keys.
 void ChooseFromMenuBar(int button, int item) {
-  Push(TapStep(button == 0 ? 20 : 70, ScreenHeight() - 13));
+  const int scale = GetDeviceCaps(nullptr, LOGPIXELSX) / 96;
+  Push(TapStep((button == 0 ? 20 : 70) * scale, ScreenHeight() - 13 * scale));
   for (int i = 0; i <= item; ++i) Push(KeyStep("Down"));
   Push(KeyStep("Return"));
 }
@@ -510,14 +511,16 @@ BITMAP Logo123() {
 }
 
 TEST_F(MainWindowTest, TheAboutBoxInEachShape) {
-  struct Case { const char* shape; const AboutLayout* layout; const char16_t* title; } cases[] = {
-      {"portrait", &kAboutPortrait, u"Tarvo Wendaro for PPC "},
-      {"landscape", &kAboutLandscape, u"Tarvo Wendaro for PPC"},
-      {"square", &kAboutSquare, u"Tarvo Wendaro for PPC"},
+  // At 192 dpi the logo is the one drawn at twice the size, 108 x 96 for 54 x 48.
+  struct Case { const char* shape; const AboutLayout* layout; const char16_t* title; int dpi; int logoWidth; } cases[] = {
+      {"portrait", &kAboutPortrait, u"Tarvo Wendaro for PPC ", 96, 54},
+      {"landscape", &kAboutLandscape, u"Tarvo Wendaro for PPC", 96, 54},
+      {"square", &kAboutSquare, u"Tarvo Wendaro for PPC", 96, 54},
+      {"portrait at 192 dpi", &kAboutPortrait, u"Tarvo Wendaro for PPC ", 192, 108},
   };
   for (const Case& c : cases) {
     Stop();
-    Start(c.layout->width, c.layout->height);
+    Start(c.layout->width * c.dpi / 96, c.layout->height * c.dpi / 96, c.dpi);
     const std::string shape = c.shape;
     const int code = Run({
         [] { ChooseFromMenuBar(1, 0); },
@@ -537,7 +540,7 @@ TEST_F(MainWindowTest, TheAboutBoxInEachShape) {
           BITMAP shown{};
           ASSERT_NE(GetObject(HBITMAP(SendMessage(logo, STM_GETIMAGE, IMAGE_BITMAP, 0)), sizeof shown, &shown), 0);
           const BITMAP logo123 = Logo123();
-          EXPECT_GT(logo123.bmWidth, 0);
+          EXPECT_EQ(logo123.bmWidth, c.logoWidth) << shape;
           EXPECT_EQ(shown.bmWidth, logo123.bmWidth) << shape;
           EXPECT_EQ(shown.bmHeight, logo123.bmHeight) << shape;
           TapOk();
