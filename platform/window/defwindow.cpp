@@ -66,6 +66,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_CANCELMODE:  // whatever the window was tracking ends: it lets the pointer go
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
     default:
       return 0;
   }

@@ -112,6 +112,7 @@ struct State {
   int dpi = 96;
   BYTE keys[256] = {};                 // bit 0x80: down
   bool pointerDown = false;
+  POINT pointerAt{0, 0};               // screen point of the latest pointer input
   HCURSOR cursor = nullptr;
   std::function<void()> screenTurned;  // shell's reaction to a rotation (full-screen resize, notices)
   std::function<void()> activeChanged; // the shell's bars follow the active window

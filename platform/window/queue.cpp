@@ -99,6 +99,7 @@ void TranslatePointer(const InputEvent& e) {
   if (!target) target = FromHandle(WindowFromPoint(POINT{e.x, e.y}));
   if (e.type == InputEvent::PointerDown) s.pointerDown = true;
   if (e.type == InputEvent::PointerUp) s.pointerDown = false;
+  s.pointerAt = POINT{e.x, e.y};
   if (!target) return;
   if (e.type == InputEvent::PointerDown) {
     if (DisabledOnTheWay(target)) {

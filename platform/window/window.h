@@ -252,6 +252,8 @@ HWND GetForegroundWindow();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// The screen point of the latest pointer input, x in the low word and y in the high word.
+DWORD GetMessagePos();
 
 // ---- messages ----------------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include "platform/controls/internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/shell/shell.h"
+#include "platform/window/internal.h"
 #include "platform/window/resources.h"
 #include "shell/main_window.h"
 #include "shell/page_table.h"
@@ -474,6 +475,54 @@ TEST_F(MainWindowTest, EveryWayOutEndsWithExitCodeZero) {
     EXPECT_FALSE(IsWindow(MainDialog())) << c.way;
     for (HWND page : pages) EXPECT_FALSE(IsWindow(page)) << c.way;
   }
+}
+
+// ---- menus -------------------------------------------------------------------------------
+
+HWND AboutBox();
+
+int OpenMenus() {
+  int open = 0;
+  for (HWND w : TopLevelWindows())
+    if (IsWindowVisible(w) && platform::win::FromHandle(w)->className == u"#32768") ++open;
+  return open;
+}
+
+TEST_F(MainWindowTest, WithServicesOpenATapOnHelpOpensHelp) {
+  const int code = Run({
+      [] { Push(TapStep(20, ScreenHeight() - 13)); },
+      [] {
+        EXPECT_EQ(OpenMenus(), 1) << "Services";
+        Push(TapStep(70, ScreenHeight() - 13));
+      },
+      [] {
+        EXPECT_EQ(OpenMenus(), 1) << "Help, in place of Services";
+        Push(KeyStep("Down"));
+        Push(KeyStep("Return"));  // its first item, About
+      },
+      [] {
+        EXPECT_TRUE(AboutBox()) << "the Help menu was the one open";
+        TapOk();
+      },
+      [] { ChooseFromMenuBar(1, 2); },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, TurningTheScreenClosesAnOpenMenu) {
+  const int code = Run({
+      [] { Push(TapStep(20, ScreenHeight() - 13)); },
+      [] {
+        ASSERT_EQ(OpenMenus(), 1);
+        Push(RotateStep());
+      },
+      [] {
+        EXPECT_EQ(ScreenWidth(), 320);
+        EXPECT_EQ(OpenMenus(), 0) << "no menu hangs at its old place";
+        ChooseFromMenuBar(1, 2);  // the bar answers at its new place
+      },
+  });
+  EXPECT_EQ(code, 0);
 }
 
 // ---- the About box -----------------------------------------------------------------------
