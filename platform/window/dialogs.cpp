@@ -166,6 +166,21 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTempla
 
 namespace {
 
+// The modeless dialog whose controls a navigation key (Tab, Shift+Tab, an arrow) is for,
+// when the modal loop gets it; nullptr for any other message. The program's own loop, where
+// a modeless dialog would get its keys, does not run while a modal dialog does, so the
+// modal loop gives them the dialog manager's focus moves; Return and Escape stay with the
+// control, as nothing ever turned them into a modeless dialog's commands.
+HWND ModelessDialogFor(const MSG& msg, HWND modal) {
+  if (msg.message != WM_KEYDOWN) return nullptr;
+  if (msg.wParam != VK_TAB && msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT && msg.wParam != VK_UP &&
+      msg.wParam != VK_DOWN)
+    return nullptr;
+  Window* w = FromHandle(msg.hwnd);
+  Window* top = w ? TopLevelOf(w) : nullptr;
+  return top && top->isDialog && top->handle != modal ? top->handle : nullptr;
+}
+
 INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
                  DLGPROC proc, LPARAM param) {
   Window* ownerWindow = owner ? TopLevelOf(FromHandle(owner)) : nullptr;
@@ -188,7 +203,8 @@ INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t siz
       PostQuitMessage(int(msg.wParam));  // the outer loop must see the quit too
       break;
     }
-    if (!IsDialogMessage(dialog, &msg)) {
+    HWND modeless = ModelessDialogFor(msg, dialog);
+    if (!IsDialogMessage(modeless ? modeless : dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }

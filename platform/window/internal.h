@@ -91,10 +91,11 @@ struct SentCall {
 };
 
 struct InputEvent {
-  enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Char, Rotate, Quit } type;
-  int x = 0, y = 0;                    // screen pixels, pointer events
+  enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Char, Rotate, Quit, Wheel } type;
+  int x = 0, y = 0;                    // screen pixels, pointer and wheel events
   UINT key = 0;                        // virtual key, key events
   WCHAR ch = 0;                        // character a key types (0: none), or a Char event's
+  int delta = 0;                       // wheel notches, positive away from the user
 };
 
 struct State {

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/backends/headless/headless.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/internal.h"
@@ -475,6 +477,49 @@ TEST_F(MainWindowTest, EveryWayOutEndsWithExitCodeZero) {
     EXPECT_FALSE(IsWindow(MainDialog())) << c.way;
     for (HWND page : pages) EXPECT_FALSE(IsWindow(page)) << c.way;
   }
+}
+
+// ---- the keyboard ------------------------------------------------------------------------
+
+// What the screen shows, read from the dump of the window tree.
+nlohmann::json Dump() { return nlohmann::json::parse(platform::headless::DumpWindows()); }
+
+const nlohmann::json* NodeOf(const nlohmann::json& nodes, HWND window) {
+  for (const nlohmann::json& n : nodes) {
+    if (n["handle"].get<ULONG_PTR>() == ULONG_PTR(window)) return &n;
+    if (const nlohmann::json* found = NodeOf(n["children"], window)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, AfterATappedTabLeftAndRightGoOnChoosingPages) {
+  std::vector<int> selected;
+  auto record = [&selected] {
+    const nlohmann::json dump = Dump();
+    const nlohmann::json* tabs = NodeOf(dump["windows"], Tabs());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(dump["focus"].get<ULONG_PTR>(), ULONG_PTR(Tabs())) << "the keys stay with the tabs";
+    selected.push_back((*tabs)["selected"].get<int>());
+  };
+  const int code = Run({
+      [] {
+        RECT map{};
+        SendMessage(Tabs(), TCM_GETITEMRECT, 2, LPARAM(&map));
+        POINT p{(map.left + map.right) / 2, (map.top + map.bottom) / 2};
+        ClientToScreen(Tabs(), &p);
+        Push(TapStep(p.x, p.y));
+      },
+      [&] { record(); Push(KeyStep("Right")); },
+      [&] { record(); Push(KeyStep("Right")); },
+      [&] { record(); Push(KeyStep("Left")); },
+      [&] {
+        record();
+        EXPECT_EQ(CheckedService(), 3) << "the Tips page is the current page";
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(selected, (std::vector<int>{2, 3, 4, 3}));
 }
 
 // ---- menus -------------------------------------------------------------------------------
