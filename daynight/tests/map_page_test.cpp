@@ -187,13 +187,13 @@ TEST_F(MapPageTest, DayNamesFollowTheWeek) {
 // The longest dates the page writes stay on one line of their label, and the label on the
 // screen, in every shape.
 TEST_F(MapPageTest, TheLongestDatesFitTheirLabelOnTheScreen) {
-  struct Case { int width, height; const char* utc; const char* date; } cases[] = {
-      {320, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday"}, {320, 240, "2007-06-21T12:00:00Z", "06/21 Thursday"},
-      {320, 240, "2008-06-21T12:00:00Z", "06/21 Saturday"},  {240, 320, "2006-06-21T12:00:00Z", "06/21 Wednesday"},
-      {240, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday"},
+  struct Case { int width, height; const char* utc; const char* date; int dpi; } cases[] = {
+      {320, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday", 96}, {320, 240, "2007-06-21T12:00:00Z", "06/21 Thursday", 96},
+      {320, 240, "2008-06-21T12:00:00Z", "06/21 Saturday", 96},  {240, 320, "2006-06-21T12:00:00Z", "06/21 Wednesday", 96},
+      {240, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday", 96}, {640, 480, "2006-06-21T12:00:00Z", "06/21 Wednesday", 192},
   };
   for (const Case& c : cases) {
-    Start(c.width, c.height, c.utc);
+    Start(c.width, c.height, c.utc, true, c.dpi);
     ASSERT_EQ(Text(IDC_MAP_DATE), c.date);
     HWND label = GetDlgItem(mapPage, IDC_MAP_DATE);
     RECT client{}, onScreen{};
