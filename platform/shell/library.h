@@ -60,6 +60,17 @@ struct Image {
 // Called by PLATFORM_LIBRARY while the library is being mapped.
 void Declare(const Image* image);
 
+// An export table holds procedures of every type as FARPROC; these convert a procedure
+// to its entry and a found entry back to the procedure's own type.
+template <typename Proc>
+FARPROC AsExport(Proc* proc) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(proc));
+}
+template <typename ProcPointer>
+ProcPointer AsProc(FARPROC proc) {
+  return reinterpret_cast<ProcPointer>(reinterpret_cast<void (*)()>(proc));
+}
+
 }  // namespace platform::library
 
 // Once, at namespace scope in the library: PLATFORM_LIBRARY(entry, addResources, exports),
