@@ -63,6 +63,9 @@ struct TODAYDRAWWATERMARKINFO {
 #define TODAYCOLOR_HIGHLIGHT 0x10000022
 #define TODAYCOLOR_HIGHLIGHTEDTEXT 0x10000023
 
+// The options dialog's template in an item library's resources.
+#define IDD_TODAY_CUSTOM 500
+
 // The ordinals of an item library's exports.
 #define TODAY_ORDINAL_INITIALIZE 240      // InitializeCustomItem
 #define TODAY_ORDINAL_OPTIONS 241         // CustomItemOptionsDlgProc

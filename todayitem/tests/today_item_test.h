@@ -20,6 +20,7 @@
 #include "platform/system/device_path.h"
 #include "platform/system/memory.h"
 #include "platform/window/internal.h"
+#include "platform/window/resources.h"
 
 namespace today_test {
 
