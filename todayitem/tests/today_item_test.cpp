@@ -135,12 +135,9 @@ TEST_F(ItemTest, ThePictureAt96And192DotsPerInch) {
     EXPECT_EQ(r.bottom - r.top, c.height) << c.dpi << " dpi";
     Expected want(r.right - r.left, c.height);
     want.Icon(c.iconX, 0, c.icon);
-    want.Text(c.firstColumn, c.tops[0], c.secondColumn, u"Local Time:");
-    want.Text(c.secondColumn, c.tops[0], want.width, u"09:05");
-    want.Text(c.firstColumn, c.tops[1], c.secondColumn, u"Paris");
-    want.Text(c.secondColumn, c.tops[1], want.width, u"10:05");
-    want.Text(c.firstColumn, c.tops[2], c.secondColumn, u"Tokyo");
-    want.Text(c.secondColumn, c.tops[2], want.width, u"18:05");
+    want.Line(c.firstColumn, c.secondColumn, c.tops[0], u"Local Time:", u"09:05");
+    want.Line(c.firstColumn, c.secondColumn, c.tops[1], u"Paris", u"10:05");
+    want.Line(c.firstColumn, c.secondColumn, c.tops[2], u"Tokyo", u"18:05");
     ExpectPicture(item, want, c.dpi == 96 ? "item-96" : "item-192");
     Stop();
   }
@@ -166,13 +163,7 @@ TEST_F(ItemTest, EntriesThatCannotBeReadLeaveTheirLineEmpty) {
     if (c.file) PutPlugin(c.plugin);
     HWND item = Create();
     Expected want(240, 50);
-    want.Icon(2, 0, 16);
-    want.Text(30, 0, 140, u"Local Time:");
-    want.Text(140, 0, 240, u"09:05");
-    if (c.firstName) {
-      want.Text(30, 16, 140, c.firstName);
-      want.Text(140, 16, 240, u"10:05");
-    }
+    Item96(want, u"09:05", c.firstName, u"10:05");
     ExpectPicture(item, want, nullptr, c.what);
     Stop();
   }
@@ -185,13 +176,8 @@ TEST_F(ItemTest, ALongNameIsCutBeforeTheTimeColumn) {
   PutPlugin(Chosen(1, "Paris", FixedZone(-60)) + Chosen(2, longName, FixedZone(-540)));
   HWND item = Create();
   Expected want(240, 50);
-  want.Icon(2, 0, 16);
-  want.Text(30, 0, 140, u"Local Time:");
-  want.Text(140, 0, 240, u"09:05");
-  want.Text(30, 16, 140, u"Paris");
-  want.Text(140, 16, 240, u"10:05");
-  want.Text(30, 33, 140, platform::device::Utf16FromUtf8(longName.substr(0, 19).c_str()).c_str());
-  want.Text(140, 33, 240, u"18:05");
+  const std::u16string cut = platform::device::Utf16FromUtf8(longName.substr(0, 19).c_str());
+  Item96(want, u"09:05", u"Paris", u"10:05", cut.c_str(), u"18:05");
   ExpectPicture(item, want, "item-long-name");
   const RECT r = WindowRect(item);
   EXPECT_GT(InkIn(RECT{r.left + 30, r.top + 33, r.left + 140, r.bottom}), 0) << "the name is there";

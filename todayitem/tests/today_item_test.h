@@ -175,6 +175,11 @@ class Expected {
     RECT r{x, y, right, height};
     DrawText(dc_, text, -1, &r, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
+  // One line of the item: a name left of `column`, a time from it.
+  void Line(int left, int column, int top, const WCHAR* name, const WCHAR* time) {
+    Text(left, top, column, name);
+    Text(column, top, width, time);
+  }
   // The library's icon 101 at size × size.
   void Icon(int x, int y, int size) {
     HICON icon = HICON(LoadImage(module, MAKEINTRESOURCE(101), IMAGE_ICON, size, size, 0));
@@ -191,6 +196,16 @@ class Expected {
   HBITMAP bitmap_;
   HGDIOBJ old_;
 };
+
+// The item as it stands at 96 dots per inch, 240 pixels wide: the icon, the local time
+// and the city lines that are given (a null name leaves its line empty).
+inline void Item96(Expected& want, const WCHAR* local, const WCHAR* name1 = nullptr, const WCHAR* time1 = nullptr,
+                   const WCHAR* name2 = nullptr, const WCHAR* time2 = nullptr) {
+  want.Icon(2, 0, 16);
+  want.Line(30, 140, 0, u"Local Time:", local);
+  if (name1) want.Line(30, 140, 16, name1, time1);
+  if (name2) want.Line(30, 140, 33, name2, time2);
+}
 
 class ItemTest : public ::testing::Test {
  protected:

@@ -75,10 +75,16 @@ class WendaroTest : public ItemTest {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
   }
   void TearDown() override {
+    // The wendaro this test started asks to quit; one that does not is stopped.
     for (pid_t pid : ChildrenNamed("wendaro")) {
       kill(pid, SIGTERM);
       int status = 0;
-      waitpid(pid, &status, 0);
+      for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) != pid; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
     }
     ItemTest::TearDown();
     unsetenv("SDL_VIDEODRIVER");
@@ -121,13 +127,7 @@ TEST_F(WendaroTest, ACityChosenOnTheClocksPageShowsAtTheNextRepaint) {
   PutPlugin(Chosen(1, "Paris", FixedZone(-60)) + Chosen(2, "London", FixedZone(0)));
   HWND item = Create();
   Expected before(240, 50);
-  before.Icon(2, 0, 16);
-  before.Text(30, 0, 140, u"Local Time:");
-  before.Text(140, 0, 240, u"09:05");
-  before.Text(30, 16, 140, u"Paris");
-  before.Text(140, 16, 240, u"10:05");
-  before.Text(30, 33, 140, u"London");
-  before.Text(140, 33, 240, u"09:05");
+  Item96(before, u"09:05", u"Paris", u"10:05", u"London", u"09:05");
   ExpectPicture(item, before, nullptr, "before");
 
   // wendaro, driven by its own script: on the portrait Clocks page at 96 dots per inch
@@ -151,13 +151,7 @@ TEST_F(WendaroTest, ACityChosenOnTheClocksPageShowsAtTheNextRepaint) {
   Push(WaitStep(10000));  // to 09:06:00 and on: the minute's redraw
   EXPECT_TRUE(platform::test::RunScript());
   Expected after(240, 50);
-  after.Icon(2, 0, 16);
-  after.Text(30, 0, 140, u"Local Time:");
-  after.Text(140, 0, 240, u"09:06");
-  after.Text(30, 16, 140, u"Paris");
-  after.Text(140, 16, 240, u"10:06");
-  after.Text(30, 33, 140, u"Tokyo");
-  after.Text(140, 33, 240, u"18:06");
+  Item96(after, u"09:06", u"Paris", u"10:06", u"Tokyo", u"18:06");
   ExpectPicture(item, after, "item-after-wendaro", "after");
 }
 
