@@ -215,8 +215,7 @@ TEST_F(ItemTest, TheTimerRedrawsInTheFirstThreeSecondsOfEachMinuteOnly) {
   EXPECT_TRUE(platform::test::RunScript());
   for (int second = 0; second <= 60; ++second) {
     const bool redraw = second <= 2 || second == 60;
-    if (redraw) EXPECT_EQ(paintsAt[size_t(second)], 1) << "at 12:" << (second / 60) << ":" << (second % 60);
-    else EXPECT_EQ(paintsAt[size_t(second)], 0) << "at 12:00:" << second;
+    EXPECT_EQ(paintsAt[size_t(second)], redraw ? 1 : 0) << "at 12:0" << (second / 60) << ":" << (second % 60);
   }
 }
 
