@@ -68,6 +68,8 @@ BOOL LoadItem(HINSTANCE module) {
   LoadString(module, IDS_ITEM_CLASS, itemClass, ITEM_CLASS_UNITS);
   RegisterItemClass();
   itemWindow = nullptr;
+  itemScale = 1;
+  lastMemoryLoad = lastStorageUse = 0;
   return TRUE;
 }
 
