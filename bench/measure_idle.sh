@@ -10,7 +10,8 @@
 #   - sunclock -map -mapgeom 240x140, the X11 day/night map (it widens the map to its
 #     smallest, 320 x 160);
 #   - tick_clock, the Clocks page's frame alone in the real SDL window;
-#   - wendaro on its Clocks page and on its Map page (WENDARO_START_PAGE), in the SDL window.
+#   - wendaro on its Clocks page and on its Map page (WENDARO_START_PAGE), in the SDL window;
+#   - todayhost, the Today screen with its item, when it is built.
 # With ROUNDS > 1 every program is measured that many times, in turn, and each figure is
 # the median of its rounds. The last lines compare the wendaro pages with their X11 peers.
 # Usage: bench/measure_idle.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (default build 60 1)
@@ -120,6 +121,10 @@ for round in $(seq "$rounds"); do
   measure "tick_clock (SDL)" "Tarvo Wendaro" "$build/bin/tick_clock" --root "$work/root"
   WENDARO_START_PAGE=0 measure "wendaro Clocks page" "Tarvo Wendaro" "$build/bin/wendaro" --root "$work/root"
   WENDARO_START_PAGE=2 measure "wendaro Map page" "Tarvo Wendaro" "$build/bin/wendaro" --root "$work/root"
+  if [ -x "$build/bin/todayhost" ]; then
+    # The Today screen with its item: a refresh query every 2 s, a redraw at each minute.
+    measure "todayhost (SDL)" "Tarvo Wendaro" "$build/bin/todayhost" --root "$work/root"
+  fi
 done
 
 echo "Idle cost over ${seconds} s after ${settle} s settling, median of ${rounds} round(s)"

@@ -52,18 +52,19 @@ bool ReadOpenFile(const OpenFile& file, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-// A bitmap from a file by device path: a file unchanged since it was last decoded comes
-// from the picture cache, anything else is read and decoded.
-HBITMAP LoadBitmapFile(const WCHAR* devicePath) {
-  std::string host;
+// A bitmap from a file by device path, every pixel repeated `enlarge` times each way: a
+// file unchanged since it was last decoded comes from the picture cache, anything else is
+// read and decoded.
+HBITMAP LoadBitmapFile(const WCHAR* devicePath, int enlarge) {
+  PictureKey key{std::string(), enlarge};
   OpenFile file;
-  if (!platform::device::ToHostPath(devicePath, &host) || !OpenImageFile(host, &file)) return nullptr;
+  if (!platform::device::ToHostPath(devicePath, &key.hostPath) || !OpenImageFile(key.hostPath, &file)) return nullptr;
   const FileIdentity identity = IdentityOf(file.info);
-  if (HBITMAP cached = BitmapFromCache(host, identity)) return cached;
+  if (HBITMAP cached = BitmapFromCache(key, identity)) return cached;
   std::vector<uint8_t> bytes;
   if (!ReadOpenFile(file, &bytes)) return nullptr;
-  HBITMAP bitmap = CreateBitmapFromFileBytes(bytes.data(), bytes.size());
-  if (bitmap) KeepInCache(host, identity, bitmap);
+  HBITMAP bitmap = CreateBitmapFromFileBytes(bytes.data(), bytes.size(), enlarge);
+  if (bitmap) KeepInCache(key, identity, bitmap);
   return bitmap;
 }
 
@@ -95,9 +96,10 @@ Image Scaled(const Image& from, int w, int h) {
 
 namespace platform::gdi {
 
-HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size) {
+HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size, int enlarge) {
   Image image;
   if (!(IsPng(data, size) ? DecodePng(data, size, &image) : DecodeBmp(data, size, &image))) return nullptr;
+  if (enlarge > 1) image = Scaled(image, image.width * enlarge, image.height * enlarge);
   HBITMAP b = NewBitmap(image.width, image.height);
   if (!b) return nullptr;
   Surface& s = FindBitmap(b)->surface;
@@ -116,15 +118,34 @@ HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int h
 }
 
 HANDLE LoadImageFile(const WCHAR* devicePath, UINT type, int cx, int cy) {
-  if (type == IMAGE_BITMAP) return LoadBitmapFile(devicePath);
+  if (type == IMAGE_BITMAP) return LoadBitmapFile(devicePath, 1);
   if (type == IMAGE_ICON) return LoadIconFile(devicePath, cx, cy);
   return nullptr;
 }
 
 }  // namespace platform::gdi
 
+namespace platform::gdi {
+
+int DisplayScale() { return DisplayDpi() >= 192 ? 2 : 1; }
+
+// "clock1_big.bmp" becomes "clock1_big@2x.bmp": the picture drawn for twice the resolution.
+std::u16string TwiceSizePath(const WCHAR* devicePath) {
+  std::u16string path = devicePath;
+  const size_t dot = path.find_last_of(u'.');
+  const size_t folder = path.find_last_of(u'\\');
+  const size_t at = dot == std::u16string::npos || (folder != std::u16string::npos && dot < folder) ? path.size() : dot;
+  return path.insert(at, u"@2x");
+}
+
+}  // namespace platform::gdi
+
+// On a 192-dpi screen the picture drawn at twice the size, when it is installed; else the
+// picture itself, enlarged pixel for pixel, so that a page's copy at twice the size shows it whole.
 HBITMAP SHLoadDIBitmap(const WCHAR* devicePath) {
-  return LoadImageFile(devicePath, IMAGE_BITMAP, 0, 0);
+  if (!devicePath || DisplayScale() == 1) return LoadBitmapFile(devicePath, 1);
+  if (HBITMAP b = LoadBitmapFile(TwiceSizePath(devicePath).c_str(), 1)) return b;
+  return LoadBitmapFile(devicePath, DisplayScale());
 }
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {

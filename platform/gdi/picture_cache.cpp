@@ -19,7 +19,7 @@ constexpr size_t kMaxPictureBytes = size_t(4) << 20;  // all kept pixels togethe
 constexpr int64_t kSettledNs = 2'000'000'000;         // a file unchanged this long is kept
 
 struct Picture {
-  std::string hostPath;
+  PictureKey key;
   FileIdentity identity;
   int width = 0;
   int height = 0;
@@ -57,10 +57,10 @@ FileIdentity IdentityOf(const struct stat& info) {
   return FileIdentity{info.st_dev, info.st_ino, info.st_size, Ns(info.st_mtim), Ns(info.st_ctim)};
 }
 
-HBITMAP BitmapFromCache(const std::string& hostPath, const FileIdentity& identity) {
+HBITMAP BitmapFromCache(const PictureKey& key, const FileIdentity& identity) {
   std::lock_guard<std::mutex> hold(cacheLock);
   for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-    if (it->hostPath != hostPath) continue;
+    if (!(it->key == key)) continue;
     if (!(it->identity == identity)) {  // the file changed: the next decoding replaces it
       pictures.erase(it);
       return nullptr;
@@ -74,20 +74,20 @@ HBITMAP BitmapFromCache(const std::string& hostPath, const FileIdentity& identit
   return nullptr;
 }
 
-void KeepInCache(const std::string& hostPath, const FileIdentity& identity, HBITMAP bitmap) {
+void KeepInCache(const PictureKey& key, const FileIdentity& identity, HBITMAP bitmap) {
   const Bitmap* b = FindBitmap(bitmap);
   if (!b || identity.changedNs > NowNs() - kSettledNs) return;
   const size_t bytes = b->surface.pixels.size() * sizeof(uint32_t);
   if (bytes > kMaxPictureBytes) return;
   std::lock_guard<std::mutex> hold(cacheLock);
   for (auto it = pictures.begin(); it != pictures.end(); ++it)
-    if (it->hostPath == hostPath) {
+    if (it->key == key) {
       pictures.erase(it);
       break;
     }
   while (!pictures.empty() && (pictures.size() >= kMaxPictures || KeptBytes() + bytes > kMaxPictureBytes))
     pictures.erase(pictures.begin());
-  pictures.push_back(Picture{hostPath, identity, b->surface.width, b->surface.height, b->surface.pixels});
+  pictures.push_back(Picture{key, identity, b->surface.width, b->surface.height, b->surface.pixels});
 }
 
 }  // namespace platform::gdi

@@ -24,13 +24,20 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const struct stat& info);
 
-// A new bitmap with the pixels decoded earlier from the file at `hostPath` in the state
-// `identity`; nullptr when none are kept for that state.
-HBITMAP BitmapFromCache(const std::string& hostPath, const FileIdentity& identity);
+// Which picture: a file, and how many times each pixel is repeated each way.
+struct PictureKey {
+  std::string hostPath;
+  int enlarge = 1;
+  bool operator==(const PictureKey&) const = default;
+};
 
-// Keeps a copy of `bitmap`'s pixels as the decoding of that state of the file. A file
-// changed within the last seconds is not kept: a second change within the same tick of
-// the file system's clock would leave its identity as it was.
-void KeepInCache(const std::string& hostPath, const FileIdentity& identity, HBITMAP bitmap);
+// A new bitmap with the pixels decoded earlier for `key` from its file in the state
+// `identity`; nullptr when none are kept for that state.
+HBITMAP BitmapFromCache(const PictureKey& key, const FileIdentity& identity);
+
+// Keeps a copy of `bitmap`'s pixels as the decoding for `key` of that state of its file.
+// A file changed within the last seconds is not kept: a second change within the same
+// tick of the file system's clock would leave its identity as it was.
+void KeepInCache(const PictureKey& key, const FileIdentity& identity, HBITMAP bitmap);
 
 }  // namespace platform::gdi
