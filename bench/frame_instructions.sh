@@ -6,7 +6,8 @@
 # so start-up and exit cancel out and a frame is everything one second costs: the tick,
 # the texts, the paint and the present. By 12 seconds every digit has been drawn once,
 # so the frames counted are those of a clock that has been running. Start-up is counted
-# until the back end is first asked to present the screen.
+# until the back end is first asked to present the screen; with Xvfb installed, also for
+# the real SDL window on a portrait screen at 96 dpi, under an X server of its own.
 # Usage: bench/frame_instructions.sh [BUILD_DIR] [SHORT LONG]   (default build, 12 32; needs valgrind)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,12 @@ long=${3:-32}
 command -v valgrind >/dev/null || { echo "frame_instructions: valgrind is missing (apt-get install valgrind)" >&2; exit 1; }
 [ -x "$build/bin/wendaro" ] || { echo "frame_instructions: build $build/bin/wendaro first" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/frame-instructions.XXXXXX")
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
 scripts/seed.sh "$work/root" >/dev/null
 sleep 3    # installed pictures are old: let the fresh copies settle as files long in place do
 mkdir -m 700 "$work/run"   # a runtime directory of its own keeps this copy single
@@ -61,3 +67,26 @@ for dpi in 96 192; do
       "$(per_frame "$screen" "$dpi" 2)" "$(first_frame "$screen" "$dpi" 0)"
   done
 done
+
+# The same count in the SDL window: an X server of its own, wendaro under callgrind until
+# its first frame has gone to the window.
+sdl_first_frame() {
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" 2>/dev/null &
+  pids+=($!)
+  local server=$!
+  for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
+  rm -f "$work"/sdl.out*
+  DISPLAY=:$(head -n1 "$work/display") XDG_RUNTIME_DIR=$work/run \
+    valgrind --tool=callgrind --callgrind-out-file="$work/sdl.out" --dump-before='*Sdl::Present*' \
+    "$build/bin/wendaro" --root "$work/root" --clock 2007-06-21T12:00:00Z >/dev/null 2>&1 &
+  local program=$!
+  pids+=("$program")
+  for _ in $(seq 1200); do grep -qs '^totals:' "$work/sdl.out.1" && break; sleep 0.1; done
+  kill -TERM "$program" 2>/dev/null; wait "$program" 2>/dev/null || true
+  kill -TERM "$server" 2>/dev/null; wait "$server" 2>/dev/null || true
+  awk '$1 == "summary:" || $1 == "totals:" { printf "%.1f M", $2 / 1e6; exit }' "$work/sdl.out.1" 2>/dev/null
+}
+
+if command -v Xvfb >/dev/null; then
+  echo "SDL window under Xvfb, 240x320 at 96 dpi: $(sdl_first_frame) to the first frame"
+fi

@@ -50,13 +50,12 @@ template <typename T> std::unique_ptr<T> NewRecord(Kind kind) {
   return record;
 }
 
-// Keeps an erased pen or brush for NewRecord; false when it is to be freed.
-bool KeepRecord(std::unique_ptr<Object>* gone) {
-  if ((*gone)->kind != Kind::Pen && (*gone)->kind != Kind::Brush) return false;
+// Keeps an erased pen or brush for NewRecord while there is room; anything else stays in
+// `gone`, to be freed.
+void KeepRecord(std::unique_ptr<Object>* gone) {
+  if ((*gone)->kind != Kind::Pen && (*gone)->kind != Kind::Brush) return;
   std::lock_guard<SpinLock> hold(tableLock);
-  if (spareObjects.size() >= kSpareObjects) return false;
-  spareObjects.push_back(std::move(*gone));
-  return true;
+  if (spareObjects.size() < kSpareObjects) spareObjects.push_back(std::move(*gone));
 }
 
 // Pages make a back buffer and load their pictures at every paint and delete them at its

@@ -84,10 +84,10 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       if (sy < 0 || sy >= copy.src->height) continue;
       uint32_t* row = &c.surface()->At(0, y);
       const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];
-      const uint32_t* straight = srow + shift;  // unscaled: source pixel of column x
+      const uint32_t* straight = srow + (xa + shift);  // unscaled: the source pixel of column xa
       if (copy.keyed) {
         if (unscaled) {
-          KeyedRow(row + xa, straight + xa, xb - xa, copy.key);
+          KeyedRow(row + xa, straight, xb - xa, copy.key);
         } else {
           for (LONG x = xa; x < xb; ++x) {
             uint32_t v = srow[col[x]] & 0x00FFFFFF;
@@ -95,10 +95,10 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
           }
         }
       } else if (copy.rop == 0xCC && unscaled) {
-        std::memcpy(row + xa, straight + xa, size_t(xb - xa) * 4);
+        std::memcpy(row + xa, straight, size_t(xb - xa) * 4);
       } else {
         for (LONG x = xa; x < xb; ++x) {
-          uint32_t v = (unscaled ? straight[x] : srow[col[x]]) & 0x00FFFFFF;
+          uint32_t v = (unscaled ? straight[x - xa] : srow[col[x]]) & 0x00FFFFFF;
           row[x] = copy.rop == 0xCC ? v : ApplyRop3(copy.rop, row[x], v, copy.pattern);
         }
       }
