@@ -90,16 +90,7 @@ class Sdl : public Backend {
       const int right = std::min(int(span.right) * zoom_, target->w);
       const uint32_t* from = &screen.pixels[size_t(span.top) * size_t(screen.width)];
       auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(top) * size_t(target->pitch));
-      uint32_t source = ~from[span.left], mapped = 0;
-      for (LONG x = span.left; x < span.right; ++x) {
-        const uint32_t p = from[x];
-        if (p != source) {
-          source = p;
-          mapped = same ? (p & 0xFFFFFF) | format->Amask : SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
-        }
-        const int column = int(x) * zoom_;
-        for (int zx = 0; zx < zoom_ && column + zx < target->w; ++zx) first[column + zx] = mapped;
-      }
+      WidenSpan(from, span.left, span.right, first, target->w, format, same);
       // The other rows of a zoomed pixel row are copies of the first.
       for (int zy = 1; zy < zoom_ && top + zy < target->h; ++zy)
         std::memcpy(reinterpret_cast<uint8_t*>(first) + size_t(zy) * size_t(target->pitch) + size_t(left) * 4,
@@ -126,6 +117,29 @@ class Sdl : public Backend {
   void BringToFront() override { SDL_RaiseWindow(window_); }
 
  private:
+  // Writes screen pixels [left, right) of a row into the first of its zoomed rows of the
+  // window, `width` pixels wide, each pixel zoom_ times.
+  void WidenSpan(const uint32_t* from, LONG left, LONG right, uint32_t* to, int width, const SDL_PixelFormat* format,
+                 bool same) const {
+    uint32_t source = ~from[left], mapped = 0;
+    auto map = [&](uint32_t p) {
+      if (p != source) {
+        source = p;
+        mapped = same ? (p & 0xFFFFFF) | format->Amask : SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
+      }
+      return mapped;
+    };
+    // The window's default zoom, away from its right edge: two pixels for each, no edge test.
+    LONG x = left;
+    if (zoom_ == 2)
+      for (; x < right && 2 * int(x) + 2 <= width; ++x) to[2 * x] = to[2 * x + 1] = map(from[x]);
+    for (; x < right; ++x) {
+      const uint32_t pixel = map(from[x]);
+      const int column = int(x) * zoom_;
+      for (int zx = 0; zx < zoom_ && column + zx < width; ++zx) to[column + zx] = pixel;
+    }
+  }
+
   // For measuring start-up (bench/measure_idle.sh): with WENDARO_LAUNCH_NS set to the
   // real-time clock's nanoseconds at launch, the first frame tells how long it took.
   void ReportFirstFrame() {
