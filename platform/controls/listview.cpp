@@ -321,6 +321,7 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (s->held) s->held->Release();
       s->held = nullptr;
+      s->drag = BodyDrag{};
       return 0;
     case WM_KEYDOWN: OnKeyDown(lv, s, UINT(wParam)); return 0;
     case WM_CHAR: OnChar(lv, s, WCHAR(wParam)); return 0;
