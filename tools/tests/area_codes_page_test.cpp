@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/controls/internal.h"
+#include "platform/controls/list_look.h"
 #include "shell/screen_layout.h"
 #include "tools/area_codes_page.h"
 #include "tools/area_codes_table.h"
@@ -199,7 +200,7 @@ TEST_F(AreaCodesPage, TheListScrollsByDraggingAndByItsScrollBar) {
   const POINT arrow = InList(client.right - 4, client.bottom - 4);
   Run({TapStep(arrow.x, arrow.y)});
   EXPECT_EQ(ListView_GetTopIndex(list), 1);
-  const POINT thumb = InList(client.right - 4, 22);
+  const POINT thumb = InList(client.right - 4, platform::controls::listlook::ScrollBarSize() + 3);  // below the up arrow
   Run({MakeStep(Step::Down, thumb.x, thumb.y), MakeStep(Step::Move, thumb.x, thumb.y + 400),
        MakeStep(Step::Up, thumb.x, thumb.y + 400)});
   const int end = COUNTRY_COUNT - shown;
