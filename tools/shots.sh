@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of the reference pages (tools/shots.script) in the three screen shapes at
-# 96 and 192 dpi, made by the whole program on the headless device, one folder a screen.
+# Screenshots of the Conversion, Clothing size and Area codes pages (tools/shots.script) in
+# the three screen shapes at 96 and 192 dpi, made by the whole program on the headless
+# device, one folder a screen.
 # Usage: tools/shots.sh [OUT_DIR] (default /tmp/wendaro-tools-shots); needs build/bin/wendaro.
 set -euo pipefail
 cd "$(dirname "$0")/.."

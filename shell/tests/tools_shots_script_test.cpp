@@ -1,7 +1,7 @@
-// The ready-made script of the reference pages (tools/shots.script) run by the whole
-// program in every screen shape at 96 and 192 dpi, as tools/shots.sh runs it, and what its
-// window-tree dumps show: the Conversion result, the Clothing chart, the Area codes row
-// found by typing and the column widths after the turn.
+// The ready-made script of the Conversion, Clothing size and Area codes pages
+// (tools/shots.script) run by the whole program in every screen shape at 96 and 192 dpi,
+// as tools/shots.sh runs it, and what its window-tree dumps show: the Conversion result,
+// the Clothing chart, the Area codes row found by typing and the widths after the turn.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
