@@ -2,11 +2,32 @@
 // changes when the box's list closes.
 #include "tools/clothing_page.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "tools/clothing_charts.h"
 #include "tools/reference_page.h"
 
 namespace {
+
+// The rows line their sizes up with runs of spaces half a digit wide, and a size is told
+// from the next by one such space: the dialog's narrow face leaves too little of a gap
+// there, so the rows take a face of regular width at the dialog's size.
+const WCHAR kRowFace[] = u"Liberation Sans";
+const int kRows[4] = {IDC_CLOTHING_US, IDC_CLOTHING_EUROPE, IDC_CLOTHING_UK, IDC_CLOTHING_FOURTH};
+
+HFONT rowFont = nullptr;  // made with the page, deleted with it
+
+void GiveRowsTheirFace(HWND page) {
+  LOGFONT face{};
+  GetObject(HFONT(SendMessage(page, WM_GETFONT, 0, 0)), sizeof face, &face);
+  static_assert(std::size(kRowFace) <= LF_FACESIZE, "the face's name fits its record");
+  std::copy(std::begin(kRowFace), std::end(kRowFace), face.lfFaceName);
+  rowFont = CreateFontIndirect(&face);
+  for (int row : kRows) SendDlgItemMessage(page, row, WM_SETFONT, WPARAM(rowFont), FALSE);
+}
 
 void ShowChart(HWND page, int index) {
   const ClothingChart& chart = clothingCharts[index];
@@ -20,6 +41,7 @@ void ShowChart(HWND page, int index) {
 
 void InitClothingSizePage(HWND page) {
   InitReferencePage(page);
+  GiveRowsTheirFace(page);
   for (const ClothingChart& chart : clothingCharts)
     SendDlgItemMessage(page, IDC_CLOTHING_KIND, CB_ADDSTRING, 0, LPARAM(chart.item));
   SendDlgItemMessage(page, IDC_CLOTHING_KIND, CB_SETCURSEL, 0, 0);
@@ -61,6 +83,10 @@ INT_PTR ClothingSizePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
       return TRUE;
     case WM_CLOSE:
       PostQuitMessage(0);
+      return TRUE;
+    case WM_DESTROY:
+      DeleteObject(rowFont);
+      rowFont = nullptr;
       return TRUE;
   }
   return FALSE;

@@ -222,7 +222,8 @@ struct LOGFONT {
   BYTE lfClipPrecision;
   BYTE lfQuality;
   BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[LF_FACESIZE];  // every face is drawn with the one sans-serif family
+  WCHAR lfFaceName[LF_FACESIZE];  // a host family by name; "System", "Tahoma", none and
+                                  // families the host lacks draw with the dialog's face
 };
 
 struct TEXTMETRIC {

@@ -123,6 +123,57 @@ TEST_F(ClothingPage, RowsAndTitlesShowAsStored) {
   Shot("clothing-dresses");
 }
 
+// The ink of a row in runs: columns with ink, split where at least `gap` blank columns lie.
+std::vector<std::pair<int, int>> InkRuns(const std::vector<int>& columns, int gap) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x : columns) {
+    if (runs.empty() || x - runs.back().second > gap) runs.push_back({x, x});
+    else runs.back().second = x;
+  }
+  return runs;
+}
+
+// On screen each size stands apart from the next, and the sizes of the four rows stand in
+// columns: the rows' face keeps a space at half a digit, which their runs of spaces need.
+TEST_F(ClothingPage, TheSizesOfEachRowStandApartInColumns) {
+  const struct {
+    const char16_t* kind;
+    int sizes;  // in each row
+  } charts[] = {{u"Bras", 8}, {u"Child's Clothing", 6}, {u"Dresses", 10}, {u"Men's Shirts", 8}, {u"Women's Blouses", 10}};
+  for (int dpi : {96, 192}) {
+    Start(240 * dpi / 96, 320 * dpi / 96, dpi);
+    Open(Module(), IDD_CLOTHING_PORTRAIT, ClothingSizePageProc);
+    HFONT rows = HFONT(SendMessage(Item(IDC_CLOTHING_US), WM_GETFONT, 0, 0));
+    EXPECT_NE(rows, HFONT(SendMessage(page, WM_GETFONT, 0, 0))) << "the rows have a face of their own";
+    HDC dc = GetDC(Item(IDC_CLOTHING_US));
+    SelectObject(dc, rows);
+    SIZE space{}, digit{};
+    GetTextExtentPoint32(dc, u" ", 1, &space);
+    GetTextExtentPoint32(dc, u"0", 1, &digit);
+    ReleaseDC(Item(IDC_CLOTHING_US), dc);
+    for (const auto& chart : charts) {
+      Choose(IDC_CLOTHING_KIND, chart.kind);
+      std::vector<std::vector<std::pair<int, int>>> runs;
+      for (int row : {IDC_CLOTHING_US, IDC_CLOTHING_EUROPE, IDC_CLOTHING_UK, IDC_CLOTHING_FOURTH}) {
+        runs.push_back(InkRuns(InkColumns(row), space.cx - 1));
+        EXPECT_EQ(int(runs.back().size()), chart.sizes) << Narrow(chart.kind) << " row " << row << " at " << dpi;
+      }
+      if (int(runs[0].size()) != chart.sizes) continue;
+      for (int j = 0; j < chart.sizes; ++j) {
+        int lowest = 1 << 20, highest = -1;
+        for (const auto& r : runs) {
+          if (int(r.size()) <= j) continue;
+          const int centre = (r[size_t(j)].first + r[size_t(j)].second) / 2;
+          lowest = std::min(lowest, centre);
+          highest = std::max(highest, centre);
+        }
+        EXPECT_LE(highest - lowest, digit.cx * 3 / 4) << Narrow(chart.kind) << " size " << j << " at " << dpi;
+      }
+    }
+    Stop();
+  }
+}
+
 TEST_F(ClothingPage, OnlyAClosingListChangesTheChartAndWithoutSelectionNothing) {
   OpenPortrait();
   Choose(IDC_CLOTHING_KIND, u"Dresses");

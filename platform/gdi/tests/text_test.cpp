@@ -230,6 +230,35 @@ TEST(Fonts, LogicalHeightBoldAndDefaults) {
   DeleteObject(cell);
 }
 
+// A face name picks a family the host has; the device's own faces and names the host does
+// not know draw with the dialog's face. The regular-width family used by name keeps a space
+// at half a digit, as runs of spaces that line numbers up need.
+TEST(Fonts, AFaceNameChoosesAHostFamily) {
+  TextScreen s;
+  const int dialogDigits = s.Width(u"0123456789");
+  struct Case {
+    const WCHAR* face;
+    bool dialogFace;
+  } cases[] = {{u"System", true}, {u"Tahoma", true}, {u"", true}, {u"No Such Face", true}, {u"Liberation Sans", false}};
+  for (const Case& c : cases) {
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_NORMAL;
+    for (int i = 0; c.face[i]; ++i) lf.lfFaceName[i] = c.face[i];
+    HFONT font = CreateFontIndirect(&lf);
+    SelectObject(s.dc, font);
+    const std::string face(c.face, c.face + std::u16string(c.face).size());
+    if (c.dialogFace) {
+      EXPECT_EQ(s.Width(u"0123456789"), dialogDigits) << face;
+    } else {
+      EXPECT_GT(s.Width(u"0123456789"), dialogDigits) << face << " is wider than the dialog's narrow face";
+      EXPECT_NEAR(s.Width(u"          "), s.Width(u"00000"), 1) << face << ": ten spaces are five digits";
+    }
+    SelectObject(s.dc, s.font);
+    DeleteObject(font);
+  }
+}
+
 TEST(TextOut, ColoursAndBackgrounds) {
   TextScreen s;
   SetTextColor(s.dc, RGB(255, 0, 0));
