@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Quick start: install what is needed, build, seed the device directory and start wendaro.
+# Quick start: install what is needed, build what running needs and start wendaro, which
+# seeds its device directory from the installation data at start.
 # Arguments go to wendaro's platform options (see: build/bin/wendaro --help).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
-scripts/seed.sh
-for program in build/bin/wendaro build/bin/gallery; do
-  if [ -x "$program" ]; then exec "$program" "$@"; fi
-done
-echo "run: nothing to start yet"
+scripts/setup.sh programs
+exec "${WENDARO_BUILD_DIR:-build}/bin/wendaro" "$@"
