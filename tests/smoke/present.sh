@@ -20,7 +20,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$source_dir/scripts/seed.sh" "$work/root" >/dev/null
 # A runtime directory of its own: the single-instance socket of one run meets no other.
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

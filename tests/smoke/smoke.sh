@@ -29,7 +29,6 @@ fail() {
   exit 1
 }
 
-"$source_dir/scripts/seed.sh" "$root" >/dev/null
 # A runtime directory of its own: the single-instance socket of one run meets no other.
 export XDG_RUNTIME_DIR="$root/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks an installed tree as a person meets it: the files in their places, valid menu
+# entries, icons of every size, a manual page that knows every option, and the installed
+# wendaro started on a fresh device directory showing the Clocks page, pixel for pixel as
+# the build tree's program does. Under a virtual X server the menu entry's command opens
+# the window (class "wendaro", the program's icon) and a second start through it brings
+# that copy forward and ends.
+# Usage: check_installed.sh PREFIX SOURCE_DIR BUILD_PROGRAM
+set -euo pipefail
+prefix=$1
+source_dir=$2
+build_program=$3
+
+if [ -z "${CHECK_INSIDE_X:-}" ]; then
+  exec env CHECK_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-installed.XXXXXX")
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "installed: $*" >&2; exit 1; }
+
+wendaro=$prefix/bin/wendaro
+share=$prefix/share
+[ -x "$wendaro" ] || fail "no $wendaro"
+for f in Wendaro_Manual.htm timezone.ini plugin.ini worldmap.bmp clock1_big.bmp; do
+  [ -f "$share/tarvo-wendaro/$f" ] || fail "no $share/tarvo-wendaro/$f"
+done
+for entry in "$share"/applications/*.desktop; do
+  desktop-file-validate "$entry" || fail "$entry is not a valid menu entry"
+done
+for size in 16 24 32 48 64 128 256; do
+  icon=$share/icons/hicolor/${size}x${size}/apps/tarvo-wendaro.png
+  [ "$(/usr/bin/python3 -c 'import sys; from PIL import Image; print("%dx%d" % Image.open(sys.argv[1]).size)' "$icon")" = "${size}x${size}" ] ||
+    fail "$icon is not a ${size}-pixel icon"
+done
+manual=$share/man/man1/wendaro.1
+[ -f "$manual" ] || fail "no $manual"
+for option in $("$wendaro" --help | grep -o -- '^  --[a-z]*' | tr -d ' '); do
+  grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page does not tell of $option"
+done
+"$wendaro" --version | grep -qx "wendaro (Tarvo Wendaro) [0-9.]*" || fail "--version says: $("$wendaro" --version)"
+
+# A fresh user: the device directory is made and seeded at the first start.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset XDG_DATA_HOME
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf 'wait 1500\nshot %s\nquit\n' "$work/installed.png" >"$work/clocks.script"
+"$wendaro" --clock 2007-04-05T14:05:09Z --script "$work/clocks.script" || fail "the installed wendaro failed"
+device="$HOME/.local/share/tarvo-wendaro/Program Files/Tarvo/Wendaro"
+cmp -s "$device/timezone.ini" "$share/tarvo-wendaro/timezone.ini" || fail "the first start did not seed $device"
+sed -i "s|$work/installed.png|$work/built.png|" "$work/clocks.script"
+"$build_program" --root "$work/built-root" --clock 2007-04-05T14:05:09Z --script "$work/clocks.script"
+cmp -s "$work/installed.png" "$work/built.png" || fail "the installed program's Clocks page differs from the build's"
+
+# The menu entry's command, as a launcher runs it (no field codes to fill in).
+command=$(sed -n 's/^Exec=//p' "$share/applications/wendaro.desktop")
+[ "$command" = wendaro ] || fail "unexpected Exec=$command"
+export PATH="$prefix/bin:$PATH"
+"$command" >"$work/first.log" 2>&1 &
+pid=$!
+for _ in $(seq 50); do
+  window=$(xdotool search --name '^Tarvo Wendaro$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "${window:-}" ] || { cat "$work/first.log" >&2; fail "the menu entry opened no window"; }
+xprop -id "$window" WM_CLASS | grep -qF '"wendaro", "wendaro"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -qF 'Icon (32 x 32)' || fail "the window has no icon"
+code=0
+timeout 10 "$command" >"$work/second.log" 2>&1 || code=$?
+[ "$code" -eq 0 ] || { cat "$work/second.log" >&2; fail "a second start ended with code $code"; }
+[ "$(xdotool search --name '^Tarvo Wendaro$' | wc -l)" -eq 1 ] || fail "a second start opened a window of its own"
+kill -0 "$pid" 2>/dev/null || fail "the running copy ended"
+kill -TERM "$pid"
+code=0
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "exit code $code after SIGTERM"
+echo "installed: $prefix works: files, menu entries, icons, manual page, first start, window, second start"
