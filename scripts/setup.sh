@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  nlohmann-json3-dev                            # tests read the dump step's JSON
   xvfb xauth x11-utils x11-apps                 # window smoke tests: xwininfo, xwd (and xclock for bench/)
   xdotool                                       # the end-to-end test's pointer and keys through the X server
   xdg-utils                                     # xdg-open, the desktop's opener for the manual
@@ -25,6 +26,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The catalogue test compares every city's clock with this machine's tz database, which must be
+# no older than the one timezone.ini was made from: an older tzdata is upgraded.
+catalogue_tz=$(grep -o '^# [0-9]\{4\}[a-z]\+ for the rules' data/install/timezone.ini | cut -d' ' -f2)
+host_tz=$(sed -n '1s/^# version //p' /usr/share/zoneinfo/tzdata.zi 2>/dev/null || true)
+oldest_tz=$(printf '%s\n' "$host_tz" "$catalogue_tz" | LC_ALL=C sort | head -n 1)
+if [ -n "$catalogue_tz" ] && [ "$oldest_tz" != "$catalogue_tz" ] && [[ " ${missing[*]} " != *" tzdata "* ]]; then
+  missing+=(tzdata)
+fi
 if ((${#missing[@]})); then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   echo "setup: installing ${missing[*]}"
