@@ -31,8 +31,12 @@ share=$prefix/share
 for f in Wendaro_Manual.htm timezone.ini plugin.ini worldmap.bmp clock1_big.bmp; do
   [ -f "$share/tarvo-wendaro/$f" ] || fail "no $share/tarvo-wendaro/$f"
 done
-for entry in "$share"/applications/*.desktop; do
-  desktop-file-validate "$entry" || fail "$entry is not a valid menu entry"
+for program in wendaro todayhost; do
+  entry=$share/applications/$program.desktop
+  if [ -x "$prefix/bin/$program" ]; then
+    [ -f "$entry" ] || fail "no menu entry $entry"
+    desktop-file-validate "$entry" || fail "$entry is not a valid menu entry"
+  fi
 done
 for size in 16 24 32 48 64 128 256; do
   icon=$share/icons/hicolor/${size}x${size}/apps/tarvo-wendaro.png
