@@ -91,6 +91,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
       }
     } else if (!std::strcmp(a, "--root")) {
       if (!value(&v)) return false;
+      if (!*v) {
+        *error = "--root wants a directory";
+        return false;
+      }
       options->root = v;
     } else if (!std::strcmp(a, "--clock")) {
       if (!value(&v)) return false;

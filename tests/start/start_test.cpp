@@ -135,6 +135,7 @@ TEST(StartOptions, WrongOptionsAreErrorsWithTheHelpText) {
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--zoom"}, "option --zoom needs a value"},
       {{"--zoom", "9"}, "--zoom wants 1 to 8, not 9"},
+      {{"--root", ""}, "--root wants a directory"},
   };
   for (const Case& c : cases) {
     const Result r = RunWendaro(c.args);
