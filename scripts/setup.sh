@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  nlohmann-json3-dev                            # tests read the dump step's JSON
+  nlohmann-json3-dev                            # the feeds bridge; tests read the dump step's JSON
   xvfb xauth x11-utils x11-apps                 # window smoke tests: xwininfo, xwd (and xclock for bench/)
   xdotool                                       # the end-to-end test's pointer and keys through the X server
   xdg-utils                                     # xdg-open, the desktop's opener for the manual
