@@ -48,6 +48,12 @@ manual=$share/man/man1/wendaro.1
 for option in $("$wendaro" --help | grep -o -- '^  --[a-z]*' | tr -d ' '); do
   grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page does not tell of $option"
 done
+unit=$prefix/lib/systemd/user/wendaro-feeds.service
+if [ -f "$unit" ]; then
+  for command in $(sed -n 's/^ExecStart[A-Za-z]*=\([^ ]*\).*/\1/p' "$unit"); do
+    [ -x "$command" ] || fail "$unit starts $command, which is not installed"
+  done
+fi
 "$wendaro" --version | grep -qx "wendaro (Tarvo Wendaro) [0-9.]*" || fail "--version says: $("$wendaro" --version)"
 
 # A fresh user: the device directory is made and seeded at the first start.

@@ -70,12 +70,18 @@ Result RunWendaro(const std::vector<std::string>& args, const std::map<std::stri
            std::optional<uid_t> uid = std::nullopt) {
   TempDir io;
   const std::string outPath = io / "out", errPath = io / "err";
+  // A runtime directory of its own: the single-instance socket of one run meets no other.
+  const std::string runtime = io / "run";
+  mkdir(runtime.c_str(), 0700);
+  if (uid && chown(runtime.c_str(), *uid, *uid) != 0) ADD_FAILURE() << "cannot give " << runtime << " away";
+  std::map<std::string, std::optional<std::string>> changes{{"XDG_RUNTIME_DIR", runtime}};
+  for (const auto& [name, value] : env) changes[name] = value;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (!env.count(entry.substr(0, entry.find('=')))) environment.push_back(entry);
+    if (!changes.count(entry.substr(0, entry.find('=')))) environment.push_back(entry);
   }
-  for (const auto& [name, value] : env)
+  for (const auto& [name, value] : changes)
     if (value) environment.push_back(name + "=" + *value);
   std::vector<char*> argv{const_cast<char*>(kProgram)}, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
