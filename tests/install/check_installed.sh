@@ -11,18 +11,8 @@ prefix=$1
 source_dir=$2
 build_program=$3
 
-if [ -z "${CHECK_INSIDE_X:-}" ]; then
-  exec env CHECK_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-installed.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/tests/smoke/x_session.sh"
+x_session installed "$source_dir" "$0" "$@"
 fail() { echo "installed: $*" >&2; exit 1; }
 
 wendaro=$prefix/bin/wendaro
@@ -57,9 +47,9 @@ fi
 "$wendaro" --version | grep -qx "wendaro (Tarvo Wendaro) [0-9.]*" || fail "--version says: $("$wendaro" --version)"
 
 # A fresh user: the device directory is made and seeded at the first start.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export HOME=$work/home
 unset XDG_DATA_HOME
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
 printf 'wait 1500\nshot %s\nquit\n' "$work/installed.png" >"$work/clocks.script"
 "$wendaro" --clock 2007-04-05T14:05:09Z --script "$work/clocks.script" || fail "the installed wendaro failed"
 device="$HOME/.local/share/tarvo-wendaro/Program Files/Tarvo/Wendaro"

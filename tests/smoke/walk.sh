@@ -13,21 +13,9 @@ zoom=2
 seconds=40        # headless screens taken for each check, a second apart
 start=2007-04-05T14:05:09Z
 
-if [ -z "${SMOKE_INSIDE_X:-}" ]; then
-  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-walk.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/tests/smoke/x_session.sh"
+x_session walk "$source_dir" "$0" "$@"
 fail() { echo "walk: $*" >&2; exit 1; }
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$program" --root "$work/seeded" --seed >/dev/null
 
 mapfile -t lines < <(grep -v '^#' "$steps" | grep -v '^$')
