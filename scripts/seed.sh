@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Seeds a device directory with the installation data, as every program of the build
-# does at start (one rule: installation files are refreshed; the files that runs write —
-# settings, marks, caches — are added when missing and never overwritten).
+# does at start (one rule: installation files are replaced by newer installed ones; the
+# files that runs write — settings, marks, caches — are added when missing and never
+# overwritten).
 # Usage: scripts/seed.sh [ROOT]   (default: the programs' default device root)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -34,7 +34,7 @@ const char* ProgramName(const char* argv0) {
   return slash ? slash + 1 : argv0 ? argv0 : "wendaro";
 }
 
-// The device root, made ready and filled with the installation data (refreshed at every
+// The device root, made ready and filled with the installation data (checked at every
 // start, so that an updated installation reaches the device; what runs wrote stays).
 // A seeding failure is told but not fatal: the pages degrade on missing data.
 bool PrepareDevice(const char* program, std::string* error, bool* seeded) {

@@ -96,11 +96,15 @@ bool CopyBytes(int from, int to) {
   }
 }
 
-// The device copy is the installed file as seeded before: same size and time.
+// The device has the installed file or a later one: a copy seeded before keeps the
+// installed file's time, so only a newer installation replaces it, and a file changed on
+// the device since (by hand, or by a test that lays out a device of its own) stays.
 bool UpToDate(const struct stat& installed, const std::string& target) {
   struct stat st{};
-  return lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == installed.st_size &&
-         st.st_mtim.tv_sec == installed.st_mtim.tv_sec;
+  if (lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const timespec& have = st.st_mtim;
+  const timespec& want = installed.st_mtim;
+  return have.tv_sec > want.tv_sec || (have.tv_sec == want.tv_sec && have.tv_nsec >= want.tv_nsec);
 }
 
 // Copies one installed file to `target` through a fresh file beside it, which then takes

@@ -21,10 +21,10 @@ std::string ExecutableDirectory();
 std::string InstallationDirectory();
 
 // Copies the installation data in `from` into the program directory. Installation files
-// are refreshed when they are missing or differ from the installed ones; the files that
-// runs write (settings, marks, caches) are only ever added, never overwritten. A link or
-// special file in place of a refreshed file is replaced, never written through. False,
-// with the first failure in `error`, when a file could not be copied.
+// are copied when they are missing or the installed one is newer than the device's; the
+// files that runs write (settings, marks, caches) are only ever added, never overwritten.
+// A link or special file in place of an installation file is replaced, never written
+// through. False, with the first failure in `error`, when a file could not be copied.
 bool SeedProgramDirectory(const std::string& from, std::string* error);
 
 }  // namespace platform::device

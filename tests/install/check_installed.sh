@@ -58,6 +58,18 @@ sed -i "s|$work/installed.png|$work/built.png|" "$work/clocks.script"
 "$build_program" --root "$work/built-root" --clock 2007-04-05T14:05:09Z --script "$work/clocks.script"
 cmp -s "$work/installed.png" "$work/built.png" || fail "the installed program's Clocks page differs from the build's"
 
+# The Today screen finds the item library beside the installed platform library.
+if [ -x "$prefix/bin/todayhost" ]; then
+  for run in installed built; do
+    printf 'wait 1500\nshot %s\nquit\n' "$work/today-$run.png" >"$work/today-$run.script"
+  done
+  "$prefix/bin/todayhost" --clock 2007-04-05T14:05:09Z --script "$work/today-installed.script" ||
+    fail "the installed todayhost failed"
+  "$(dirname "$build_program")/todayhost" --root "$work/built-root" --clock 2007-04-05T14:05:09Z \
+    --script "$work/today-built.script"
+  cmp -s "$work/today-installed.png" "$work/today-built.png" || fail "the installed Today screen differs from the build's"
+fi
+
 # The menu entry's command, as a launcher runs it (no field codes to fill in).
 command=$(sed -n 's/^Exec=//p' "$share/applications/wendaro.desktop")
 [ "$command" = wendaro ] || fail "unexpected Exec=$command"

@@ -263,13 +263,17 @@ TEST(DeviceRoot, RootsThatCannotBeTrustedOrWrittenAreRefused) {
 
 // ---- seeding -------------------------------------------------------------------------
 
-TEST(Seeding, InstallationFilesAreRefreshedAndWhatRunsWroteIsKept) {
+TEST(Seeding, OlderInstallationFilesAreRefreshedAndWhatRunsWroteIsKept) {
   TempDir dir;
   const std::string root = dir / "root", program = ProgramDirectory(root);
   ASSERT_EQ(RunWendaro({"--root", root, "--seed"}).code, 0);
   for (const char* mine : {"plugin.ini", "config.ini", "updatime_wth.ini", "services.ini", "weather.ttr"})
     std::ofstream(program + "/" + mine) << "written by a run\n";
+  // An older installation's catalogue, and a clock face changed on the device since.
   std::ofstream(program + "/timezone.ini") << "an older catalogue\n";
+  fs::last_write_time(program + "/timezone.ini", fs::last_write_time(InstallationData() + "/timezone.ini") -
+                                                     std::chrono::hours(24 * 365));
+  std::ofstream(program + "/clock1_big.bmp") << "drawn on the device\n";
   fs::remove(program + "/worldmap.bmp");
   fs::remove(program + "/Wendaro_Manual.htm");
 
@@ -279,6 +283,7 @@ TEST(Seeding, InstallationFilesAreRefreshedAndWhatRunsWroteIsKept) {
     EXPECT_EQ(ReadAll(program + "/" + mine), "written by a run\n") << mine << " was overwritten";
   for (const char* installed : {"timezone.ini", "worldmap.bmp", "Wendaro_Manual.htm"})
     EXPECT_EQ(ReadAll(program + "/" + installed), ReadAll(InstallationData() + "/" + installed)) << installed;
+  EXPECT_EQ(ReadAll(program + "/clock1_big.bmp"), "drawn on the device\n") << "newer than the installation";
 }
 
 TEST(Seeding, AnUpToDateDeviceIsLeftAsItIs) {
