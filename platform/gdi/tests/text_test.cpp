@@ -101,6 +101,23 @@ TEST(DrawText, WordBreakKeepsLinesInsideTheWidth) {
   EXPECT_LE(ink.bottom, height);
 }
 
+TEST(DrawText, EditControlWrappingBreaksAWordWiderThanTheLine) {
+  TextScreen s;
+  const char16_t* path = u"\\Program Files\\Tarvo\\Wendaro\\Wendaro_Manual.htm";
+  RECT plain{20, 0, 90, 0}, broken{20, 0, 90, 0};
+  const int two = DrawText(s.dc, path, -1, &plain, DT_WORDBREAK | DT_CALCRECT);
+  const int many = DrawText(s.dc, path, -1, &broken, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+  EXPECT_EQ(two, 2 * s.LineHeight());
+  EXPECT_GT(plain.right, 90) << "without DT_EDITCONTROL the long word stays whole";
+  EXPECT_GT(many, two) << "the path runs over more lines";
+  EXPECT_LE(broken.right, 90);
+  RECT r{20, 0, 90, 200};
+  DrawText(s.dc, path, -1, &r, DT_WORDBREAK | DT_EDITCONTROL);
+  RECT ink = s.InkBox();
+  EXPECT_GE(ink.left, 20);
+  EXPECT_LE(ink.right, 90) << Show(ink);
+}
+
 TEST(DrawText, CalcRectMeasuresOneLine) {
   TextScreen s;
   RECT r{5, 7, 6, 8};
