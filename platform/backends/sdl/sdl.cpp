@@ -256,7 +256,7 @@ bool DisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdl(const Options& options) {
+std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title) {
   if (!DisplayNamed()) {
     std::fprintf(stderr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     return nullptr;
@@ -282,7 +282,7 @@ std::unique_ptr<Backend> CreateSdl(const Options& options) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width * options.zoom, options.height * options.zoom, 0);
   if (!window) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
