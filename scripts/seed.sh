@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=${1:-${WENDARO_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/tarvo-wendaro}}
 program="$root/Program Files/Tarvo/Wendaro"
 mkdir -p "$program"
-user_files=" plugin.ini config.ini updatime_wth.ini weather.ttr moneyrate.ttr "
+user_files=" plugin.ini config.ini updatime_wth.ini weather.ttr moneyrate.ttr services.ini "
 for f in data/install/*; do
   [ -e "$f" ] || continue
   name=$(basename "$f")
