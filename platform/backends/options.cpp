@@ -27,10 +27,12 @@ const char* OptionsHelp() {
          "  --clock TIME     start the device clock at a UTC time, e.g. 2007-04-05T14:05:09Z\n"
          "  --headless       no window: the screen lives in memory (needs --script)\n"
          "  --script FILE    run the steps in FILE, one a line:\n"
-         "                     wait MS | tap X Y | down X Y | move X Y | up X Y |\n"
+         "                     wait MS | sleep MS | tap X Y | down X Y | move X Y | up X Y |\n"
          "                     key NAME (Return, Escape, Tab, Space, Backspace, Up, Down,\n"
          "                     Left, Right, a letter; Ctrl+ and Shift+ combine) |\n"
          "                     type TEXT | rotate | shot FILE.png | quit\n"
+         "                   wait moves the device clock at once; sleep waits that long in\n"
+         "                   real time while work on other threads (an update) goes on\n"
          "  --help           this text\n"
          "In the window: F5 or Ctrl+R turns the screen; closing the window quits.\n";
 }
