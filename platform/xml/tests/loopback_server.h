@@ -40,6 +40,10 @@ class LoopbackServer {
   }
 
   ~LoopbackServer() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      closing_ = true;
+    }
     ReleaseHeld();
     server_.stop();
     if (thread_.joinable()) thread_.join();
@@ -64,19 +68,20 @@ class LoopbackServer {
     targets_.clear();
   }
 
-  // Inside a handler: waits until ReleaseHeld (or the server's end), so that the client
-  // sees a server that accepted and answers nothing. Returns at once once released.
+  // Inside a handler: waits until the next ReleaseHeld (or the server's end), so that the
+  // client sees a server that accepted and answers nothing.
   void Hold() {
     std::unique_lock<std::mutex> hold(lock_);
+    const int generation = releases_;
     ++holding_;
-    releasedChanged_.wait(hold, [this] { return released_; });
+    releasedChanged_.wait(hold, [&] { return closing_ || releases_ != generation; });
     --holding_;
   }
-  // Ends every Hold, and all later ones return at once.
+  // Ends every Hold now waiting.
   void ReleaseHeld() {
     {
       std::lock_guard<std::mutex> hold(lock_);
-      released_ = true;
+      ++releases_;
     }
     releasedChanged_.notify_all();
   }
@@ -102,6 +107,7 @@ class LoopbackServer {
   Handler handler_;
   std::vector<std::string> targets_;
   std::condition_variable releasedChanged_;
-  bool released_ = false;
+  int releases_ = 0;                     // ReleaseHeld calls so far
+  bool closing_ = false;                 // the server is going: no Hold waits
   int holding_ = 0;
 };
