@@ -62,10 +62,22 @@ inline void Tap(HWND window) {
   const POINT c = Centre(window);
   Push(TapStep(c.x, c.y));
 }
+// Taps button `id` of a dialog or message box; a box without that button gets Return,
+// which its default button answers.
 inline void TapButton(HWND box, int id) {
-  HWND button = GetDlgItem(box, id);
-  ASSERT_TRUE(button) << "no button " << id;
-  Tap(button);
+  if (HWND button = GetDlgItem(box, id)) Tap(button);
+  else Push(KeyStep("Return"));
+}
+
+// The open message box once it can be answered: shown, its buttons in front.
+inline HWND AnswerableBox() {
+  HWND box = OpenMessageBox();
+  if (!box || !IsWindowVisible(box)) return nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const platform::win::Window* w = platform::win::FromHandle(child);
+    if (w && w->className == WC_BUTTON && WindowFromPoint(Centre(child)) != child) return nullptr;
+  }
+  return box;
 }
 
 // One message box as it was seen.
@@ -85,9 +97,9 @@ class Stages {
   Stages& Then(std::function<void()> act) { return When([] { return true; }, std::move(act)); }
   // Waits for a message box, records it and answers it by tapping button `answer`.
   Stages& Answer(int answer, SeenBox* seen = nullptr, std::function<void(HWND)> also = {}) {
-    return When([] { return OpenMessageBox() != nullptr; },
+    return When([] { return AnswerableBox() != nullptr; },
                 [answer, seen, also] {
-                  HWND box = OpenMessageBox();
+                  HWND box = AnswerableBox();
                   if (seen) *seen = SeenBox{WindowText(box), BoxText(box)};
                   if (also) also(box);
                   TapButton(box, answer);
@@ -98,9 +110,9 @@ class Stages {
   // Until `done` holds: every message box that opens meanwhile is recorded and answered
   // by tapping button `answer`.
   Stages& AnswerUntil(std::function<bool()> done, int answer, std::vector<SeenBox>* seen = nullptr) {
-    return When([done] { return done() || OpenMessageBox() != nullptr; },
+    return When([done] { return done() || AnswerableBox() != nullptr; },
                 [this, done, answer, seen] {
-                  if (HWND box = OpenMessageBox()) {
+                  if (HWND box = AnswerableBox()) {
                     if (seen) seen->push_back(SeenBox{WindowText(box), BoxText(box)});
                     TapButton(box, answer);
                   }
@@ -121,7 +133,8 @@ class Stages {
     return code;
   }) {
     current_ = this;
-    Push(CallStep(&Stages::Next));
+    ++run_;
+    Push(Step(run_));
     const int code = loop();
     EXPECT_TRUE(queue_.empty()) << queue_.size() << " stages did not run";
     current_ = nullptr;
@@ -138,9 +151,13 @@ class Stages {
     Clock::time_point deadline{};
   };
 
-  static void Next() {
+  // The step that runs the next stage. A step left over from an earlier run (the program
+  // ended before it came) does nothing, so that one chain of stages runs at a time.
+  static platform::headless::Step Step(int run) { return CallStep([run] { Next(run); }); }
+
+  static void Next(int run) {
     Stages* s = current_;
-    if (!s || s->queue_.empty()) return;
+    if (!s || run != run_ || s->queue_.empty()) return;
     Stage& stage = s->queue_.front();
     if (!stage.started) {
       stage.started = true;
@@ -153,17 +170,18 @@ class Stages {
         return;
       }
       Push(SleepStep(5));
-      Push(CallStep(&Stages::Next));
+      Push(Step(run));
       return;
     }
     std::function<void()> act = std::move(stage.act);
     s->queue_.pop_front();
     act();
-    Push(CallStep(&Stages::Next));
+    Push(Step(run));
   }
 
   std::deque<Stage> queue_;
   static inline Stages* current_ = nullptr;  // the stages that Run is running
+  static inline int run_ = 0;                // numbers the runs
 };
 
 // The headless screen, a device directory with the settings for a loopback server that

@@ -32,6 +32,46 @@ inline void ChooseFromServices(int pageId) {
   Push(KeyStep("Return"));
 }
 
+inline HWND Tabs() {
+  for (platform::win::Window* t : platform::win::S().topLevels)
+    if (HWND found = GetDlgItem(t->handle, 1001)) return found;
+  return nullptr;
+}
+
+// A point of the tab control's scroll arrows: `right` for the one that shows later tabs.
+inline POINT TabArrow(bool right) {
+  RECT client{}, first{};
+  GetClientRect(Tabs(), &client);
+  SendMessage(Tabs(), TCM_GETITEMRECT, 0, LPARAM(&first));
+  POINT arrow{right ? client.right - 5 : client.right - 20, (first.top + first.bottom) / 2};
+  ClientToScreen(Tabs(), &arrow);
+  return arrow;
+}
+
+// Taps tab `index` once it is in view, else the right arrow first.
+inline void TapTabWhenInView(int index, int tries) {
+  RECT r{}, client{};
+  SendMessage(Tabs(), TCM_GETITEMRECT, WPARAM(index), LPARAM(&r));
+  GetClientRect(Tabs(), &client);
+  if ((r.left >= 0 && r.right <= client.right - 34) || tries > 9) {
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(Tabs(), &centre);
+    Push(TapStep(centre.x, centre.y));
+    return;
+  }
+  const POINT on = TabArrow(true);
+  Push(TapStep(on.x, on.y));
+  Push(CallStep([index, tries] { TapTabWhenInView(index, tries + 1); }));
+}
+
+// Taps tab `index` of the main dialog as a person would: the row scrolled back to its
+// start, then on with the right arrow until the tab is in view.
+inline void TapTab(int index) {
+  const POINT back = TabArrow(false);
+  for (int i = 0; i < 9; ++i) Push(TapStep(back.x, back.y));
+  Push(CallStep([index] { TapTabWhenInView(index, 0); }));
+}
+
 // The navigation bar's Done ("ok") button of the dialog in front.
 inline void TapOk() { Push(TapStep(ScreenWidth() - 18, 12)); }
 
