@@ -28,11 +28,13 @@ const char* OptionsHelp() {
          "  --headless       no window: the screen lives in memory (needs --script)\n"
          "  --script FILE    run the steps in FILE, one a line:\n"
          "                     wait MS | sleep MS | tap X Y | down X Y | move X Y | up X Y |\n"
+         "                     wheel X Y CLICKS (positive: up) |\n"
          "                     key NAME (Return, Escape, Tab, Space, Backspace, Up, Down,\n"
-         "                     Left, Right, a letter; Ctrl+ and Shift+ combine) |\n"
-         "                     type TEXT | rotate | shot FILE.png | quit\n"
-         "                   wait moves the device clock at once; sleep waits that long in\n"
-         "                   real time while work on other threads (an update) goes on\n"
+         "                     Left, Right, F4, a letter; Ctrl+, Shift+ and Alt+ combine) |\n"
+         "                     type TEXT | rotate | shot FILE.png | dump FILE.json | quit\n"
+         "                   (dump writes every window with its text, place, state and\n"
+         "                   contents as JSON; wait moves the device clock at once, sleep\n"
+         "                   waits in real time while work on other threads goes on)\n"
          "  --help           this text\n"
          "In the window: F5 or Ctrl+R turns the screen; closing the window quits.\n";
 }
