@@ -55,7 +55,6 @@ bool FetchAddress(const std::string& address, const XmlLoadLimits& limits, std::
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalMs);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // the size bound applies to the decoded body
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "TarvoWendaro/1.0");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
