@@ -77,7 +77,7 @@ TEST_F(WeatherPageTest, AnUpdateShowsProgressThenItsSuccessWhileProgressAndCance
 TEST_F(WeatherPageTest, CancelLeavesTextsStampAndCacheAsTheyWere) {
   const std::string old = PutOldWeather();
   Put("updatime_wth.ini", "[updatetime]\ntime=Monday 01/01\n[ComboxOne]\nIndexA=7\n[ComboxTwo]\nIndexB=24\n");
-  HoldCity(3);
+  HoldCity(10);
   std::vector<SeenBox> boxes;
   Stages stages;
   OpenWeather(stages);
@@ -89,9 +89,9 @@ TEST_F(WeatherPageTest, CancelLeavesTextsStampAndCacheAsTheyWere) {
       })
       .When([this] { return server.Holding(); }, [] {
         EXPECT_TRUE(Updating());
-        EXPECT_EQ(Progress(), 3 * 100 / CITY_COUNT);
+        EXPECT_EQ(Progress(), 10 * 100 / CITY_COUNT);
         Tap(GetDlgItem(Page(), IDC_CANCEL));
-      }, "the fourth city's request")
+      }, "the eleventh city's request")
       .Then([this] {
         EXPECT_TRUE(Updating()) << "nothing changes until the worker ends";
         server.ReleaseHeld();
@@ -106,9 +106,31 @@ TEST_F(WeatherPageTest, CancelLeavesTextsStampAndCacheAsTheyWere) {
       });
   EXPECT_EQ(RunProgram(stages), 0);
   EXPECT_TRUE(boxes.empty()) << "a cancelled update shows no message";
-  EXPECT_EQ(server.Targets().size(), 4u) << "no request after the cancel";
+  EXPECT_EQ(server.Targets().size(), 11u) << "no request after the cancel";
   EXPECT_EQ(Get("weather.ttr"), old);
   EXPECT_EQ(Get("updatime_wth.ini"), "[updatetime]\ntime=Monday 01/01\n[ComboxOne]\nIndexA=7\n[ComboxTwo]\nIndexB=24\n");
+}
+
+TEST_F(WeatherPageTest, AFailedFirstLoadShowsItsMessageOnceAndEndsTheUpdateAsCancelled) {
+  const std::string old = PutOldWeather();
+  server.Answer([](const httplib::Request&, httplib::Response& response) { response.status = 500; });
+  std::vector<SeenBox> boxes;
+  Stages stages;
+  OpenWeather(stages);
+  stages.Then([] { Tap(GetDlgItem(Page(), IDC_UPDATE)); })
+      .AnswerUntil(Idle, IDYES, &boxes)
+      .Then([] {
+        EXPECT_EQ(TextOf(Page(), IDC_CITY_A_TEXT), OldDay(0, 0));
+        EXPECT_FALSE(weatherCancel);
+        TapOk();
+      });
+  EXPECT_EQ(RunProgram(stages), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Promt");
+  EXPECT_EQ(boxes[0].text, u"Time out! Update failed. Please make sure your device is connecting to the website!");
+  EXPECT_EQ(server.Targets().size(), 1u);
+  EXPECT_EQ(Get("weather.ttr"), old);
+  EXPECT_FALSE(Exists("updatime_wth.ini"));
 }
 
 TEST_F(WeatherPageTest, ACityChosenDuringAnUpdateShowsItsCachedTextThenItsNewOne) {
