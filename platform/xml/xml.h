@@ -6,8 +6,9 @@
 // Every object the reader hands out (document, node, list) is released once with
 // XmlRelease; nodes and lists stay valid after their document is released or reloaded,
 // and show the document as it was when they were taken. Whitespace-only text is not
-// part of a document. Objects may be used from any thread that initialised the library,
-// one thread at a time.
+// part of a document; comments and processing instructions are. An object is used by
+// one thread at a time; documents are created only on threads that initialised the
+// library.
 //
 // Loading is bounded: connection time, total time and response size (XmlLoadLimits);
 // only http:// and https:// are fetched, and a redirect is followed only to the scheme
@@ -102,8 +103,9 @@ HRESULT XmlGetText(HXML node, WCHAR* buffer, int size);
 // attribute's name, "#text", "#cdata-section", "#comment" or "#document" for the others.
 HRESULT XmlGetNodeName(HXML node, WCHAR* buffer, int size);
 
-// Releases an object once; returns the count of the reader's objects still alive.
-// E_INVALIDARG-like misuse (a second release) is refused and returns (ULONG)-1.
+// Releases an object once; returns the count of the reader's objects still alive. A
+// second release of the same object, or anything not from the reader, is refused:
+// (ULONG)-1.
 ULONG XmlRelease(HXML object);
 
 namespace platform::xml {
