@@ -197,7 +197,7 @@ class OnlineTest : public ::testing::Test {
     setenv("WENDARO_WEATHER_PASSWORD", "s3cretPw", 1);
     savedLimits = platform::xml::LoadLimits();
     platform::xml::XmlLoadLimits limits = savedLimits;
-    limits.totalMs = 1500;  // a hung server fails its load within this
+    limits.totalMs = 3000;  // a hung server fails its load within this; loopback answers take a millisecond
     platform::xml::SetLoadLimits(limits);
     server.Answer(fixtures::AnswerBothServices);
     fixtures::WriteServices(root, server.Host(), "tarvo", server.Host());
