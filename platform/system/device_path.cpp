@@ -10,11 +10,14 @@ namespace {
 std::mutex rootLock;     // guards root
 std::string root;        // empty until set or first asked for
 
+// Empty when neither place is set: a shared directory such as /tmp is never a fallback,
+// since other users could plant files and links there.
 std::string DefaultRoot() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && *data == '/') return std::string(data) + "/tarvo-wendaro";
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/tarvo-wendaro";
+  if (home && *home == '/') return std::string(home) + "/.local/share/tarvo-wendaro";
+  return "";
 }
 
 void AppendUtf8(std::string* out, char32_t c) {
@@ -95,6 +98,10 @@ bool ToHostPath(const WCHAR* devicePath, std::string* hostPath) {
     return false;
   }
   std::string mapped = Root();
+  if (mapped.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);  // no device root to map below
+    return false;
+  }
   std::u16string component;
   auto flush = [&]() -> bool {
     if (component.empty()) return true;

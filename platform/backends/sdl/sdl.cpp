@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_path.h"
+#include "platform/system/device_root.h"
 #include "platform/window/internal.h"
 
 namespace platform::backend {
@@ -122,6 +125,16 @@ class Sdl : public Backend {
   }
   void BringToFront() override { SDL_RaiseWindow(window_); }
 
+  void SetIcon(int width, int height, const std::vector<uint32_t>& argb) override {
+    if (iconSet_ || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    iconSet_ = true;
+  }
+
  private:
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
   RECT Changed(const gdi::Surface& screen, const RECT& damage) {
@@ -214,17 +227,59 @@ class Sdl : public Backend {
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
+  bool iconSet_ = false;          // the window shows the program's icon
 };
+
+// SDL falls back to drivers that draw into memory when no display opens; those show
+// nothing to anyone, so they count only when the user asked for them by name.
+bool ShowsAWindow() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
+// The name of this program's executable file, such as "wendaro".
+std::string ProgramFileName() {
+  const std::string path = device::ExecutablePath();
+  return path.substr(path.rfind('/') + 1);
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdl(const Options& options) {
+  if (!DisplayNamed()) {
+    std::fprintf(stderr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return nullptr;
+  }
   // Without this SDL backs the window surface with a GL texture: on a machine without a
   // GPU that loads a software GL stack with a thread per core, ~100 MiB, and costs a
   // full-window upload per present. The plain X11 surface sends only the changed rects.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // The window's class is the program's name, by which the desktop groups its windows and
+  // its menu entry (StartupWMClass) finds them; SDL reads it when it opens the display.
+  const std::string name = ProgramFileName();
+  if (!name.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (!ShowsAWindow()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "no display: cannot open %s\n", display && *display ? display : "the Wayland display");
+    SDL_Quit();
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
