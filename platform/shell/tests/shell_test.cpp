@@ -625,8 +625,12 @@ TEST_F(ExecuteTest, MissingDocumentsAndBadRequestsFail) {
       {u"\\Program Files\\Tarvo\\Wendaro\\sub\\shell_test_helper.exe", u"open", ERROR_FILE_NOT_FOUND},
       {u"\\Program Files\\Tarvo\\Wendaro\\", u"open", ERROR_FILE_NOT_FOUND},
       {u"\\Program Files\\Tarvo\\Wendaro\\Wendaro_Manual.htm", u"print", ERROR_NO_ASSOCIATION},
+      {u"\\Program Files\\Tarvo\\Wendaro\\linked.htm", u"open", ERROR_FILE_NOT_FOUND},  // a link out of the root
+      {u"\\Program Files\\Tarvo\\Wendaro\\fifo.htm", u"open", ERROR_FILE_NOT_FOUND},
   };
   WriteFile(root_ + "/Program Files/Tarvo/Wendaro/Wendaro_Manual.htm", "x");
+  std::filesystem::create_symlink("/etc/passwd", root_ + "/Program Files/Tarvo/Wendaro/linked.htm");
+  mkfifo((root_ + "/Program Files/Tarvo/Wendaro/fifo.htm").c_str(), 0600);
   for (const Case& c : cases) {
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
