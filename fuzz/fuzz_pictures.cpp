@@ -1,0 +1,14 @@
+// Fuzz target: the picture decoders as pages load them, a bitmap file's bytes (PNG or
+// BMP, told apart by the PNG signature) and an icon's, at a size taken from the input.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/images.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (HBITMAP bitmap = platform::gdi::CreateBitmapFromFileBytes(data, size)) DeleteObject(bitmap);
+  const int side = size ? data[size - 1] % 64 : 0;
+  if (HICON icon = platform::gdi::CreateIconFromFileBytes(data, size, side, side)) DestroyIcon(icon);
+  return 0;
+}
