@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth x11-utils x11-apps                 # window smoke tests: xwininfo, xwd (and xclock for bench/)
+  xvfb xauth x11-utils x11-apps xdotool         # window smoke tests: xwininfo, xwd, xev (and xclock for bench/)
   tzdata python3 python3-pil
 )
 

@@ -45,13 +45,13 @@ bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
 
 class Sdl : public Backend {
  public:
-  Sdl(SDL_Window* window, int zoom) : window_(window), zoom_(zoom) {
+  Sdl(int width, int height, int zoom) : width_(width), height_(height), zoom_(zoom) {
     wakeEvent_ = SDL_RegisterEvents(1);
   }
 
   ~Sdl() override {
     if (busyCursor_) SDL_FreeCursor(busyCursor_);
-    SDL_DestroyWindow(window_);
+    if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
@@ -71,6 +71,7 @@ class Sdl : public Backend {
   }
 
   void Present(const gdi::Surface& screen, const RECT& damage) override {
+    if (!MakeWindow()) return;
     RECT changed = Changed(screen, damage);
     if (RectEmpty(changed)) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
@@ -109,7 +110,9 @@ class Sdl : public Backend {
   }
 
   void ScreenChanged(int width, int height) override {
-    SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
+    width_ = width;
+    height_ = height;
+    if (window_) SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
     shown_.clear();
   }
 
@@ -119,9 +122,26 @@ class Sdl : public Backend {
     if (busy && !busyCursor_) busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_SetCursor(busy && busyCursor_ ? busyCursor_ : SDL_GetDefaultCursor());
   }
-  void BringToFront() override { SDL_RaiseWindow(window_); }
+  void BringToFront() override {
+    if (window_) SDL_RaiseWindow(window_);
+  }
 
  private:
+  // The desktop window is made when there is a first frame to show, not at start: a
+  // second start that only hands over to the running copy never maps a window of its
+  // own, and so takes neither the screen nor the keyboard focus from it.
+  bool MakeWindow() {
+    if (window_ || failed_) return window_ != nullptr;
+    window_ = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * zoom_,
+                               height_ * zoom_, 0);
+    if (!window_) {
+      failed_ = true;
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      win::PushInput(InputEvent{InputEvent::Quit});
+    }
+    return window_ != nullptr;
+  }
+
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
   RECT Changed(const gdi::Surface& screen, const RECT& damage) {
     if (shown_.size() != screen.pixels.size() || showWhole_) {
@@ -197,7 +217,9 @@ class Sdl : public Backend {
     win::PushInput(InputEvent{down ? InputEvent::KeyDown : InputEvent::KeyUp, 0, 0, vk, down ? ch : WCHAR(0)});
   }
 
-  SDL_Window* window_;
+  SDL_Window* window_ = nullptr;  // made at the first frame
+  bool failed_ = false;           // making it failed: the program is told to quit
+  int width_, height_;            // the device screen, for the window's size
   int zoom_;
   Uint32 wakeEvent_;              // the event type that ends a wait early
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
@@ -213,18 +235,13 @@ std::unique_ptr<Backend> CreateSdl(const Options& options) {
   // GPU that loads a software GL stack with a thread per core, ~100 MiB, and costs a
   // full-window upload per present. The plain X11 surface sends only the changed rects.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // Opening the display here tells at once when there is none; the window itself comes
+  // with the first frame.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width * options.zoom, options.height * options.zoom, 0);
-  if (!window) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-    SDL_Quit();
-    return nullptr;
-  }
-  return std::make_unique<Sdl>(window, options.zoom);
+  return std::make_unique<Sdl>(options.width, options.height, options.zoom);
 }
 
 }  // namespace platform::backend
