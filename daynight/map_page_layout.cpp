@@ -11,12 +11,6 @@ using platform::layout::Kind;
 
 const WORD kUnnamed = 65535;  // the label is never addressed
 
-// The frame is copied to the whole client area once a second while only the map's part is
-// invalidated: clipping the texts out of the page's drawing keeps that copy from wiping
-// the parts of the texts that lie beside the map (the landscape label) and from making
-// the texts flicker.
-const DWORD kPageStyle = WS_CLIPCHILDREN;
-
 }  // namespace
 
 void RegisterMapPageLayouts(HINSTANCE module) {
@@ -26,19 +20,19 @@ void RegisterMapPageLayouts(HINSTANCE module) {
            Control{IDC_MAP_TIME, Kind::Label, nullptr, 78, 106, 46, 10},
            Control{IDC_MAP_DATE, Kind::Label, nullptr, 69, 120, 53, 10},
            Control{kUnnamed, Kind::Label, u"GMT London, Dubin", 63, 93, 68, 9},
-       }, kPageStyle},
+       }},
       {IDD_MAP_LANDSCAPE, 199, 106, u"Tarvo Wendaro", 10,
        {
            Control{IDC_MAP_TIME, Kind::Label, u"1", 143, 49, 41, 10},
            Control{IDC_MAP_DATE, Kind::Label, u"2", 142, 63, 42, 10},
            Control{kUnnamed, Kind::Label, u"GMT London, Dubin", 119, 82, 68, 9},
-       }, kPageStyle},
+       }},
       {IDD_MAP_SQUARE, 144, 98, u"Tarvo Wendaro", 10,
        {
            Control{IDC_MAP_TIME, Kind::Label, u"1", 76, 79, 43, 8},
            Control{IDC_MAP_DATE, Kind::Label, u"2", 76, 87, 53, 8},
            Control{kUnnamed, Kind::Label, u"GMT London, Dubin", 4, 79, 68, 9},
-       }, kPageStyle},
+       }},
   };
   for (const Dialog& layout : layouts)
     platform::resources::AddDialog(module, layout.id, platform::layout::BuildTemplate(layout));

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libcurl4-openssl-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  nlohmann-json3-dev                            # the feeds bridge; tests read the dump step's JSON
   xvfb xauth x11-utils x11-apps xdotool         # window smoke tests: xwininfo, xwd, xev (and xclock for bench/)
   tzdata python3 python3-pil
 )
@@ -20,6 +21,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The catalogue test compares every city's clock with this machine's tz database, which must be
+# no older than the one timezone.ini was made from: an older tzdata is upgraded.
+catalogue_tz=$(grep -o '^# [0-9]\{4\}[a-z]\+ for the rules' data/install/timezone.ini | cut -d' ' -f2)
+host_tz=$(sed -n '1s/^# version //p' /usr/share/zoneinfo/tzdata.zi 2>/dev/null || true)
+oldest_tz=$(printf '%s\n' "$host_tz" "$catalogue_tz" | LC_ALL=C sort | head -n 1)
+if [ -n "$catalogue_tz" ] && [ "$oldest_tz" != "$catalogue_tz" ] && [[ " ${missing[*]} " != *" tzdata "* ]]; then
+  missing+=(tzdata)
+fi
 if ((${#missing[@]})); then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   echo "setup: installing ${missing[*]}"

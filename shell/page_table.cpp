@@ -4,13 +4,15 @@
 #include "daynight/map_page.h"
 #include "shell/placeholder_page.h"
 #include "timezones/clocks_page.h"
+#include "tools/packing_list_page.h"
+#include "tools/tips_page.h"
 
 const PageRow pageTable[kPageCount] = {
     {u"Clocks", u"Clocks", 175, 189, 190, ClocksPageProc},
     {u"Weather", u"Weather Infor", 174, 191, 192, PlaceholderPageProc},
     {u"Map ", u"Day/Night Map", 173, 187, 188, MapPageProc},
-    {u"Tips", u"Tip Calculator", 172, 216, 217, PlaceholderPageProc},
-    {u"Pockagelist", u"Packing List", 171, 185, 186, PlaceholderPageProc},
+    {u"Tips", u"Tip Calculator", 172, 216, 217, TipsPageProc},
+    {u"Pockagelist", u"Packing List", 171, 185, 186, PackingListPageProc},
     {u"Currencies", u"Currencies", 170, 195, 196, PlaceholderPageProc},
     {u"AreaCodes", u"Area Codes", 152, 182, 183, PlaceholderPageProc},
     {u"ClothingSize", u"Clothing", 149, 150, 151, PlaceholderPageProc},
@@ -20,6 +22,8 @@ const PageRow pageTable[kPageCount] = {
 void RegisterPageLayouts(HINSTANCE module) {
   RegisterClocksPageLayouts(module);
   RegisterMapPageLayouts(module);
+  RegisterTipsPageLayouts(module);
+  RegisterPackingListLayouts(module);
   // Template sizes in dialog units (portrait, landscape, square) of the pages still to come.
   static const short sizes[kPageCount][3][2] = {
       {{147, 136}, {191, 97}, {144, 103}}, {{142, 180}, {192, 141}, {145, 113}},

@@ -11,29 +11,30 @@ the zone really makes them in YEAR. The program applies a change at 00:00 UTC of
 instead of at the zone's local hour, so around every change its clock may differ from the
 real one for some hours; timezones/tests/catalogue_test.cpp measures that.
 
-The record can only say "nth or last Sunday, a shift of whole hours". Cities whose real
-rule is something else are mapped to the nearest such rule (APPROXIMATED below; the script
-checks the list against the database, so it stays true):
+The record can only say "nth or last Sunday, a shift of whole hours" (the program adds the
+daylight bias in whole hours). Cities whose real rule is something else are mapped to the
+nearest such rule for YEAR, the year the catalogue is used in (APPROXIMATED below; the
+script checks the list against the database, so it stays true):
 
   Jerusalem            daylight saving starts on the Friday before the last Sunday of March;
                        mapped to the last Sunday (two days late).
   Cairo                starts on the last Friday of April, ends at 24:00 of the last
-                       Thursday of October; mapped to the last Sunday of April and the first
-                       Sunday of November (the nearest Sundays).
+                       Thursday of October; mapped to the Sundays nearest to YEAR's dates
+                       (in 2027 the first Sunday of May and the last Sunday of October).
   Santiago,            changes at 24:00 of the Saturday before the first Sunday on or after
   Easter Island        the 2nd of April and of September; mapped to the first Sunday, which
-                       is a week early in years when the 1st is a Sunday (not 2026).
-  Lord Howe Island     its daylight shift is 30 minutes (+10:30 to +11:00). The record keeps
-                       that shift (DaylightBias -30), but the program adds a daylight bias in
-                       whole hours on top of the standard half hour, so it shows +11:30 while
-                       daylight saving is in force. No record can give +11:00 with a +10:30
-                       standard time in this evaluation; we keep the true rule rather than
-                       drop daylight saving, as either choice is 30 minutes off in summer.
+                       is a week early in years when the 1st is a Sunday (not 2027).
+  Havana               see CHANGED_IN_YEAR.
 
-Zones that changed their rule during YEAR get the rule in force at the end of it
-(CHANGED_IN_YEAR, also checked): Vancouver (permanent -07 from March), Calgary (permanent
--06 from June), Winnipeg (permanent -05 from 31 October), Casablanca (permanent +00 from
-20 September), Havana (stays at -04 from March, as Cuba plans, until November of next year).
+Zones left out (LEFT_OUT): Lord Howe Island, whose daylight shift is 30 minutes; no record
+the program reads can give its summer time, so it would be wrong half the year.
+
+Zones that change their rule during YEAR (CHANGED_IN_YEAR, also checked): Havana stays on
+-04 from March 2026 until November 2027 and then returns to its yearly rule (second Sunday
+of March to first Sunday of November). It gets that yearly rule with daylight saving
+starting on the first Sunday of January, so that YEAR is right but for its first two days;
+from the next year on, its first ten weeks are an hour off and the catalogue is due anew.
+A zone that moves to a fixed offset gets that offset.
 
 The output depends only on this file and the tz database: no clock is read.
 """
@@ -46,7 +47,7 @@ import sys
 from datetime import datetime, timedelta, timezone
 from zoneinfo import ZoneInfo
 
-YEAR = 2026
+YEAR = 2027
 MAX_CITIES = 131     # the program lists at most this many sections
 MAX_NAME_BYTES = 19  # a section name must fit a 20-byte buffer with its NUL
 TZI_CHARS = 131      # 44 two-digit tokens and 43 commas
@@ -174,8 +175,8 @@ CITIES = [
     ("Brisbane", "Australia/Brisbane"),
     ("Sydney", "Australia/Sydney"),
     ("Melbourne", "Australia/Melbourne"),
+    ("Hobart", "Australia/Hobart"),
     ("Guam", "Pacific/Guam"),
-    ("Lord Howe Island", "Australia/Lord_Howe"),
     ("Noumea", "Pacific/Noumea"),
     ("Norfolk Island", "Pacific/Norfolk"),
     ("Auckland", "Pacific/Auckland"),
@@ -190,9 +191,11 @@ CITIES = [
 DEFAULT_CITIES = ("London", "New York")
 
 # Cities whose real rule is not "nth or last Sunday, whole-hour shift" (see the top).
-APPROXIMATED = {"Jerusalem", "Cairo", "Santiago", "Easter Island", "Lord Howe Island"}
-# Cities whose zone changed its rule during YEAR; they get the rule in force at its end.
-CHANGED_IN_YEAR = {"Vancouver", "Calgary", "Winnipeg", "Casablanca", "Havana"}
+APPROXIMATED = {"Jerusalem", "Cairo", "Santiago", "Easter Island", "Havana"}
+# Cities whose zone changes its rule during YEAR (see the top).
+CHANGED_IN_YEAR = {"Havana"}
+# Zones with offsets in use that no record can follow, so no city stands for them.
+LEFT_OUT = {"Australia/Lord_Howe"}
 # YEAR and the years after it, over which a mapped rule must keep giving the zone's own dates.
 CHECK_YEARS = range(YEAR, YEAR + 6)
 
@@ -276,22 +279,36 @@ def zone_rule(name, zone_name):
     zone = ZoneInfo(zone_name)
     changes = list(year_changes(zone_name, YEAR))
     start_offset, end_offset = offset_minutes(zone, utc(YEAR)), offset_minutes(zone, utc(YEAR + 1))
-    notes = set()
-    if start_offset != end_offset:
-        # The rule changed this year: what holds from the last change on must be fixed.
-        after = transitions(zone, changes[-1][0], changes[-1][0] + timedelta(days=366))
-        if after:
-            sys.exit(f"{name}: {zone_name} changes rule in {YEAR} and is not fixed afterwards")
-        notes.add("changed")
-        changes = []
+    if start_offset == end_offset:
+        return yearly_rule(name, zone_name, changes, YEAR)
+    # The rule changes this year: a fixed offset from the last change on, or a yearly rule
+    # that resumes; the latter is taken from the next year.
+    last = changes[-1][0]
+    if not transitions(zone, last, last + timedelta(days=366)):
+        return fixed_rule(end_offset), {"changed"}
+    fields, notes = yearly_rule(name, zone_name, list(year_changes(zone_name, YEAR + 1)), YEAR + 1)
+    if start_offset == -(fields["bias"] + fields["daylight"]):
+        fields["dst"] = (1, 1, 0, 0)  # on daylight time since the year began
+        notes.add("dates differ")
+    return fields, notes | {"changed"}
+
+
+def fixed_rule(offset):
+    return {"bias": -offset, "daylight": 0, "std": (0, 0, 0, 0), "dst": (0, 0, 0, 0)}
+
+
+def yearly_rule(name, zone_name, changes, year):
+    """The record's fields for the two changes a zone makes in `year` (none: a fixed offset)."""
     if not changes:
-        return {"bias": -end_offset, "daylight": 0, "std": (0, 0, 0, 0), "dst": (0, 0, 0, 0)}, notes
+        return fixed_rule(offset_minutes(ZoneInfo(zone_name), utc(year))), set()
     if len(changes) != 2 or {changes[0][1], changes[0][2]} != {changes[1][1], changes[1][2]}:
-        sys.exit(f"{name}: {zone_name} has {len(changes)} changes in {YEAR}; no rule fits")
+        sys.exit(f"{name}: {zone_name} has {len(changes)} changes in {year}; no rule fits")
+    notes = set()
     standard = min(changes[0][1], changes[0][2])
     summer = max(changes[0][1], changes[0][2])
     if summer - standard != 60:
-        notes.add("shift")
+        sys.exit(f"{name}: {zone_name} shifts by {summer - standard} minutes; the record "
+                 "cannot say so (leave the zone out)")
     fields = {"bias": -standard, "daylight": -(summer - standard)}
     for change in changes:
         wall = local_change(change)
@@ -303,10 +320,10 @@ def zone_rule(name, zone_name):
         key = "dst" if change[2] == summer else "std"
         fields[key] = (month, week, wall.hour, wall.minute)
         # Does the mapped rule keep naming the zone's own dates in the coming years?
-        for year in CHECK_YEARS:
-            real = [c for c in year_changes(zone_name, year) if c[2] == change[2]]
-            if len(real) != 1 or change_sunday(real[0]) != rule_sunday(year, month, week):
-                notes.add(f"dates differ in {year}")
+        for check in CHECK_YEARS:
+            real = [c for c in year_changes(zone_name, check) if c[2] == change[2]]
+            if len(real) != 1 or change_sunday(real[0]) != rule_sunday(check, month, week):
+                notes.add(f"dates differ in {check}")
     return fields, notes
 
 
@@ -329,6 +346,8 @@ def offsets_in_use():
             if line.startswith("#") or not line.strip():
                 continue
             zone_name = line.split("\t")[2].strip()
+            if zone_name in LEFT_OUT:
+                continue
             zone = ZoneInfo(zone_name)
             seen = {offset_minutes(zone, utc(YEAR))}
             seen |= {c[2] for c in year_changes(zone_name, YEAR)}

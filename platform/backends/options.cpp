@@ -30,7 +30,9 @@ const char* OptionsHelp() {
          "                     wait MS | tap X Y | down X Y | move X Y | up X Y |\n"
          "                     key NAME (Return, Escape, Tab, Space, Backspace, Up, Down,\n"
          "                     Left, Right, a letter; Ctrl+ and Shift+ combine) |\n"
-         "                     type TEXT | rotate | shot FILE.png | quit\n"
+         "                     type TEXT | rotate | shot FILE.png | dump FILE.json | quit\n"
+         "                   (dump writes every window with its text, place, state and\n"
+         "                   contents as JSON)\n"
          "  --help           this text\n"
          "In the window: F5 or Ctrl+R turns the screen; closing the window quits.\n";
 }

@@ -133,6 +133,13 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCHITTEST: return HTCLIENT;
+    // As a list box: its rows are the combo box's items, its selection the highlight.
+    case LB_GETCOUNT: return LRESULT(s->items.size());
+    case LB_GETCURSEL: return s->highlight;
+    case LB_GETTOPINDEX: return s->top;
+    case LB_GETTEXTLEN:
+    case LB_GETTEXT:
+      return SendMessage(combo, message == LB_GETTEXT ? CB_GETLBTEXT : CB_GETLBTEXTLEN, wParam, lParam);
   }
   return DefWindowProc(list, message, wParam, lParam);
 }

@@ -8,11 +8,11 @@
 #include "platform/window/window.h"
 
 // ---- class names --------------------------------------------------------------------------
-#define WC_BUTTON u"Button"
-#define WC_STATIC u"Static"
-#define WC_EDIT u"Edit"
-#define WC_COMBOBOX u"ComboBox"
-#define WC_LISTBOX u"ListBox"
+#define WC_BUTTON u"BUTTON"
+#define WC_STATIC u"STATIC"
+#define WC_EDIT u"EDIT"
+#define WC_COMBOBOX u"COMBOBOX"
+#define WC_LISTBOX u"LISTBOX"
 #define WC_LISTVIEW u"SysListView32"
 #define WC_TABCONTROL u"SysTabControl32"
 #define PROGRESS_CLASS u"msctls_progress32"
@@ -138,9 +138,13 @@ struct NMHDR {
 #define CBN_SELENDOK 9
 #define CBN_SELENDCANCEL 10
 
-// ---- list box (only what relayout asks of one) ---------------------------------------------
+// ---- list box (what relayout asks of one, and what a combo box's open list answers) ---------
 #define LB_SETCURSEL 0x0186
 #define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_GETTOPINDEX 0x018E
 #define LB_ERR (-1)
 
 // ---- list view -----------------------------------------------------------------------------

@@ -65,11 +65,22 @@ RECT TextArea(HWND window) {
   return RECT{Margin(), 0, std::max<LONG>(Margin(), client.right - Margin()), client.bottom};
 }
 
+// How far right and centred text stands from the left edge of the text area. A text that
+// does not fit scrolls as a left-aligned one does.
+int AlignmentShift(HWND window, HDC dc, const std::u16string& shown) {
+  const DWORD align = StyleOf(window) & (ES_CENTER | ES_RIGHT);
+  if (!align) return 0;
+  const RECT area = TextArea(window);
+  const int room = area.right - area.left - 1 - Width(dc, shown, shown.size());  // 1: the caret at the end
+  if (room <= 0) return 0;
+  return (align & ES_RIGHT) ? room : room / 2;
+}
+
 // The character boundary nearest to x (client pixels).
 size_t IndexAt(HWND window, const Edit* e, int x) {
   Measure m(window, e);
   const std::u16string shown = Shown(window, e);
-  const int target = x - Margin() + e->scroll;
+  const int target = x - Margin() + e->scroll - AlignmentShift(window, m.dc(), shown);
   size_t low = 0, high = shown.size();
   while (low < high) {  // the first boundary whose right half-character lies past target
     const size_t mid = (low + high) / 2;
@@ -264,7 +275,7 @@ void Paint(HWND window, const Edit* e) {
   const RECT area = TextArea(window);
   const int height = TextHeight(dc);
   const int y = (client.bottom - height) / 2;
-  const int x0 = area.left - e->scroll;
+  const int x0 = area.left - e->scroll + AlignmentShift(window, dc, shown);
   const COLORREF colour = enabled ? kText : kDisabledText;
   const bool selection = e->focused && Low(e) != High(e);
   if (selection) {

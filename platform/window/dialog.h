@@ -113,6 +113,7 @@ enum class Kind {
   DropList,     // drop-down list combo box
   ListView,     // list view; its style bits come in `style`
   Tab,          // tab control, tabs along the bottom
+  TabTop,       // tab control, tabs along the top
   Progress,     // progress bar, bordered
 };
 

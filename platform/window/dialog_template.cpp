@@ -55,6 +55,7 @@ ClassAndStyle Describe(const Control& c) {
     case Kind::DropList: return {DIALOG_CLASS_COMBOBOX, nullptr, kComboDropDownList | WS_VSCROLL | WS_TABSTOP};
     case Kind::ListView: return {0, u"SysListView32", WS_TABSTOP};
     case Kind::Tab: return {0, u"SysTabControl32", kTabsBottom | WS_TABSTOP};
+    case Kind::TabTop: return {0, u"SysTabControl32", WS_TABSTOP};
     case Kind::Progress: return {0, u"msctls_progress32", WS_BORDER};
   }
   return {DIALOG_CLASS_STATIC, nullptr, 0};

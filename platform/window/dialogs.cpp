@@ -44,14 +44,14 @@ namespace {
 
 const WCHAR* ClassForAtom(WORD atom) {
   switch (atom) {
-    case DIALOG_CLASS_BUTTON: return u"Button";
-    case DIALOG_CLASS_EDIT: return u"Edit";
-    case DIALOG_CLASS_STATIC: return u"Static";
-    case DIALOG_CLASS_LISTBOX: return u"ListBox";
-    case DIALOG_CLASS_SCROLLBAR: return u"ScrollBar";
-    case DIALOG_CLASS_COMBOBOX: return u"ComboBox";
+    case DIALOG_CLASS_BUTTON: return u"BUTTON";
+    case DIALOG_CLASS_EDIT: return u"EDIT";
+    case DIALOG_CLASS_STATIC: return u"STATIC";
+    case DIALOG_CLASS_LISTBOX: return u"LISTBOX";
+    case DIALOG_CLASS_SCROLLBAR: return u"SCROLLBAR";
+    case DIALOG_CLASS_COMBOBOX: return u"COMBOBOX";
   }
-  return u"Static";
+  return u"STATIC";
 }
 
 bool Focusable(Window* c) {

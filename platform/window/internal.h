@@ -146,8 +146,8 @@ void Wake();                           // wakes the interface thread's wait
 // Painting and exposure.
 Region VisibleRegion(const Window* w, bool client);  // screen coordinates
 void InvalidateScreenArea(const RECT& screenRect);    // everything under it repaints
-// exposure: the window was shown, moved or uncovered, so its children repaint too even
-// when it clips them; false for the program's own InvalidateRect.
+// exposure: the window was shown, moved or uncovered, so its children repaint too; false
+// for the program's own InvalidateRect, which leaves the children (always clipped) alone.
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure = true);
 Window* NextWindowToPaint(Window* within = nullptr);  // within: it or its descendants only
 void ForgetPaint(Window* w);

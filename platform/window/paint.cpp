@@ -21,7 +21,7 @@ void AddUpdate(Window* w, const Region& screenPart, bool erase) {
 }
 
 // An exposure (shown, moved, uncovered) reaches every child; a window's own invalidation
-// stops at its children when it clips them, as they need no repaint for its drawing.
+// stops at its children, which its drawing never covers.
 void InvalidateInScreen(Window* w, const RECT& screenArea, bool erase, bool exposure) {
   if (!ReallyVisible(w)) return;
   RECT whole = RectIntersect(screenArea, ScreenRect(w));
@@ -30,7 +30,7 @@ void InvalidateInScreen(Window* w, const RECT& screenArea, bool erase, bool expo
   Region visible = VisibleRegion(w, true);
   visible.Intersect(screenArea);
   AddUpdate(w, visible, erase);
-  if (!exposure && (w->style & WS_CLIPCHILDREN)) return;
+  if (!exposure) return;
   for (Window* c : w->children) InvalidateInScreen(c, RectIntersect(whole, ClientScreenRect(w)), erase, exposure);
 }
 
@@ -64,7 +64,8 @@ Region VisibleRegion(const Window* w, bool client) {
       if (sib == w) break;
       if (sib->style & WS_VISIBLE) region.Subtract(ScreenRect(sib));
     }
-  if (client && (w->style & WS_CLIPCHILDREN))
+  // Every window clips its children, as on the handheld platform, whatever its style.
+  if (client)
     for (Window* c : w->children)
       if (c->style & WS_VISIBLE) region.Subtract(ScreenRect(c));
   return region;

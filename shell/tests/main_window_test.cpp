@@ -407,32 +407,69 @@ TEST_F(MainWindowTest, ATurnRelaysTheMainDialogAndTheCurrentPageAndHidesTheOther
   EXPECT_EQ(code, 0);
 }
 
+// The Packing list page's visible list dialog: a top-level window the page owns.
+HWND ShownListDialog(HWND packingPage) {
+  for (HWND w : TopLevelWindows())
+    if (GetWindow(w, GW_OWNER) == packingPage && IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+bool InFrontOf(HWND front, HWND back) {
+  const std::vector<HWND> order = TopLevelWindows();
+  return std::find(order.begin(), order.end(), front) < std::find(order.begin(), order.end(), back);
+}
+
+// Taps tab `index` of the Packing list page's own tab control.
+void TapListTab(HWND packingPage, int index) {
+  HWND tabs = GetDlgItem(packingPage, 1080);
+  RECT r{};
+  SendMessage(tabs, TCM_GETITEMRECT, WPARAM(index), LPARAM(&r));
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(tabs, &centre);
+  Push(TapStep(centre.x, centre.y));
+}
+
 TEST_F(MainWindowTest, ThePackingListsDialogTurnsWithItsPageOnly) {
-  HWND standIn = nullptr;
+  HWND packing = nullptr, myList = nullptr;
   const int code = Run({
       [] { ChooseFromServices(4); },
       [&] {
-        // The page is still to come: a stand-in for the list dialog it publishes.
-        standIn = CreateWindowEx(0, WC_STATIC, u"My list", WS_POPUP, 0, 60, 240, 100, FrontPage(), nullptr,
-                                 nullptr, nullptr);
-        SetPackingListDialog(standIn);
+        packing = FrontPage();
+        ASSERT_TRUE(ShownListDialog(packing)) << "All Items comes with the page";
+        EXPECT_TRUE(InFrontOf(ShownListDialog(packing), packing));
+        TapListTab(packing, 1);
+      },
+      [&] {
+        myList = ShownListDialog(packing);
+        ASSERT_TRUE(myList);
         ChooseFromServices(1);
       },
       [&] {
-        EXPECT_FALSE(IsWindowVisible(standIn));
+        EXPECT_TRUE(InFrontOf(FrontPage(), myList)) << "the chosen page covers it";
         TapTab(4);
       },
       [&] {
-        EXPECT_TRUE(IsWindowVisible(standIn)) << "shown with its page";
+        EXPECT_EQ(FrontPage(), packing);
+        EXPECT_TRUE(IsWindowVisible(myList)) << "shown with its page";
+        EXPECT_TRUE(InFrontOf(myList, packing));
         Push(RotateStep());
       },
       [&] {
-        EXPECT_TRUE(IsWindowVisible(standIn)) << "kept after a turn while its page is current";
+        EXPECT_TRUE(IsWindowVisible(myList)) << "kept after a turn while its page is current";
+        EXPECT_TRUE(InFrontOf(myList, packing));
+        RECT tabs{};
+        GetWindowRect(GetDlgItem(packing, 1080), &tabs);
+        EXPECT_EQ(WindowRectOf(myList), Show(RECT{tabs.left + 2, tabs.top + 23, tabs.right - 3, tabs.bottom - 3}))
+            << "over the page's tab control";
         ChooseFromServices(3);
       },
       [&] { Push(RotateStep()); },
       [&] {
-        EXPECT_FALSE(IsWindowVisible(standIn)) << "hidden by a turn while another page is current";
+        EXPECT_FALSE(IsWindowVisible(myList)) << "hidden by a turn while another page is current";
+        TapTab(4);
+      },
+      [&] {
+        EXPECT_EQ(ShownListDialog(packing), myList) << "back with its page";
         ChooseFromMenuBar(1, 2);
       },
   });

@@ -1,5 +1,5 @@
-// The installed city catalogue and chosen cities: their format, and every city's clock over a
-// whole year against the host's tz database.
+// The installed city catalogue and chosen cities: their format, and every city's clock over the
+// catalogue's year against the host's tz database.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,6 @@ namespace {
 
 const int kMaxCities = 131;        // the Clocks page lists at most this many sections
 const size_t kMaxNameBytes = 19;   // a city name fits a 20-byte buffer with its NUL
-const int kYear = 2026;            // the year whose rules the catalogue holds
 const int64_t kMinute = 60 * 1000;
 const int64_t kHour = 60 * kMinute;
 // A rule the program applies at 00:00 UTC of a Sunday may switch this long before or after the
@@ -104,11 +103,12 @@ int OffsetMinutes(const SYSTEMTIME& local, int64_t utcMs, bool* weekdayMatches) 
 
 // Every hour of the year at :00 and at :45, so that both directions of the minute roll of
 // half- and quarter-hour zones are met.
-std::vector<Sample> SampleYear(const std::string& tzi, const std::string& zone, int* badWeekdays) {
+std::vector<Sample> SampleYear(int year, const std::string& tzi, const std::string& zone,
+                               int* badWeekdays) {
   std::vector<Sample> samples;
   clk::SetLocalTimeZone(zone.c_str());
-  const int64_t start = Utc("2026-01-01T00:00:00Z");
-  const int64_t end = Utc("2027-01-01T00:00:00Z");
+  const int64_t start = Utc((std::to_string(year) + "-01-01T00:00:00Z").c_str());
+  const int64_t end = Utc((std::to_string(year + 1) + "-01-01T00:00:00Z").c_str());
   clk::StartVirtual(start);
   *badWeekdays = 0;
   for (int64_t t = start; t < end;) {
@@ -138,6 +138,40 @@ std::vector<size_t> Changes(const std::vector<Sample>& samples, Get offset) {
   return at;
 }
 
+// What the catalogue's header says it was made from: "... from tz database 2026f for the rules
+// of 2027 ...".
+struct CatalogueOrigin {
+  std::string database;  // empty when the header does not say
+  int year = 0;
+};
+
+CatalogueOrigin ReadOrigin(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string header, line;
+  while (std::getline(in, line) && !line.empty() && line[0] == '#') header += line.substr(1) + " ";
+  CatalogueOrigin origin;
+  char database[16] = "";
+  const size_t at = header.find("tz database");
+  if (at != std::string::npos &&
+      std::sscanf(header.c_str() + at, "tz database %15s for the rules of %d", database, &origin.year) == 2)
+    origin.database = database;
+  return origin;
+}
+
+// The version of the host's tz database ("2026f"), from the first line of tzdata.zi.
+std::string HostDatabase() {
+  std::ifstream in("/usr/share/zoneinfo/tzdata.zi");
+  std::string line;
+  std::getline(in, line);
+  const std::string prefix = "# version ";
+  return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : "";
+}
+
+// tz database versions are a year and a letter: "2025b" < "2026a" < "2026f".
+bool OlderDatabase(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 struct CityReport {
   std::string name;
   int hours = 0;                  // hours with at least one disagreeing sample
@@ -165,6 +199,9 @@ TEST(Catalogue, SectionsAreWellFormed) {
     // The record read back says what the text says: no stray daylight data without a month.
     TimeZoneRule rule;
     ParseTziString(tzi.c_str(), &rule);
+    // The clock adds the daylight bias in whole hours only.
+    EXPECT_EQ(rule.DaylightBias % 60, 0) << city.name << ": a daylight shift of "
+                                         << -rule.DaylightBias << " min cannot be shown";
     if (rule.DaylightDate.wMonth != 0) {
       EXPECT_GE(rule.DaylightDate.wDay, 1) << city.name;
       EXPECT_LE(rule.DaylightDate.wDay, 5) << city.name;
@@ -201,11 +238,22 @@ TEST(Catalogue, ChosenCitiesCopyTheCatalogue) {
 TEST(Catalogue, AgreesWithTheTimeZoneDatabase) {
   const std::vector<Section> cities = ReadSections(InstallPath("timezone.ini"));
   ASSERT_GT(cities.size(), 0u);
+  const CatalogueOrigin origin = ReadOrigin(InstallPath("timezone.ini"));
+  ASSERT_FALSE(origin.database.empty()) << "timezone.ini does not say which tz database made it";
+  ASSERT_GT(origin.year, 2000);
+  const std::string host = HostDatabase();
+  if (host.empty() || OlderDatabase(host, origin.database))
+    GTEST_SKIP() << "the catalogue holds the rules of " << origin.year << " from tz database "
+                 << origin.database << "; this machine has "
+                 << (host.empty() ? "no readable tz database" : "the older " + host)
+                 << ", whose rules may differ (install a newer tzdata to compare)";
+  std::printf("comparing the rules of %d (tz database %s) with this machine's tz database %s\n",
+              origin.year, origin.database.c_str(), host.c_str());
   std::vector<CityReport> reports;
   for (const Section& city : cities) {
     const std::string zone = city.Value("zone");
     int badFields = 0;
-    const std::vector<Sample> samples = SampleYear(city.Value("TZI"), zone, &badFields);
+    const std::vector<Sample> samples = SampleYear(origin.year, city.Value("TZI"), zone, &badFields);
     EXPECT_EQ(badFields, 0) << city.name << ": weekday, seconds or milliseconds wrong";
     CityReport report;
     report.name = city.name;
@@ -220,10 +268,6 @@ TEST(Catalogue, AgreesWithTheTimeZoneDatabase) {
       first = real.back();
       report.note = "rule changed during the year";
     }
-    // The half-hour daylight shift of Lord Howe Island comes out as an hour (the daylight bias
-    // counts in whole hours): 30 minutes ahead of the real clock all summer.
-    const bool halfHourShift = zone == "Australia/Lord_Howe";
-
     // Pair every real change with the rule's nearest change; the samples between are excused.
     std::vector<std::pair<size_t, size_t>> windows;
     for (size_t r : real) {
@@ -244,12 +288,11 @@ TEST(Catalogue, AgreesWithTheTimeZoneDatabase) {
     int unexplained = 0;
     for (size_t i = first; i < samples.size(); ++i) {
       const Sample& s = samples[i];
-      const int diff = s.model - s.real;
-      if (diff == 0) continue;
+      if (s.model == s.real) continue;
       const int64_t hour = s.utcMs / kHour;
       if (hour != lastHour) ++report.hours;
       lastHour = hour;
-      bool excused = halfHourShift && diff == 30;
+      bool excused = false;
       for (const auto& w : windows) excused = excused || (i >= w.first && i < w.second);
       if (!excused && ++unexplained <= 3) {
         SYSTEMTIME when;
@@ -261,7 +304,6 @@ TEST(Catalogue, AgreesWithTheTimeZoneDatabase) {
       }
     }
     EXPECT_EQ(unexplained, 0) << city.name << ": samples off outside the change windows";
-    if (halfHourShift) report.note = "half-hour daylight shift shown as +30 min";
     reports.push_back(report);
   }
 
@@ -274,5 +316,5 @@ TEST(Catalogue, AgreesWithTheTimeZoneDatabase) {
                 static_cast<double>(r.longestWindowMs) / kHour, r.note.c_str());
   }
   std::printf("%zu cities, %d hours off in %d; cities not listed agree every hour\n",
-              reports.size(), total, kYear);
+              reports.size(), total, origin.year);
 }

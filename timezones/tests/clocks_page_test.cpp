@@ -179,6 +179,16 @@ class ClocksPage : public ::testing::Test {
     return POINT{0, 0};
   }
 
+  // The screen's pixels under a control, row by row.
+  std::vector<uint32_t> Pixels(int id) const {
+    RECT r{};
+    GetWindowRect(GetDlgItem(page, id), &r);
+    std::vector<uint32_t> out;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) out.push_back(Pixel(POINT{x, y}));
+    return out;
+  }
+
   // How many pixels of the picture (its non-black ones) show unchanged at `at` in the page,
   // out of how many could: hands drawn over it account for the rest.
   double FaceMatch(const WCHAR* path, POINT at, int size) const {
@@ -325,6 +335,27 @@ TEST_F(ClocksPage, ChoosingACityByTapSavesOnlyItsSlot) {
   Run({platform::headless::WaitStep(1000)});
   EXPECT_EQ(Text(IDC_CITY2_TIME), u"23:05") << "the new city shows at the next tick";
   EXPECT_EQ(Text(IDC_CITY1_TIME), u"14:05");
+}
+
+// The page copies its whole frame to the screen: its controls must stay showing, however
+// the frame comes to be painted (here, as a drop-down list closes over it).
+TEST_F(ClocksPage, ClosingAListLeavesEveryOtherControlShowing) {
+  const std::string chosen = Chosen(1, "London", kLondon) + Chosen(2, "Paris", kParis);
+  Start("2007-04-05T14:05:08Z", kThreeCities, &chosen);
+  Open(IDD_CLOCKS_PORTRAIT);
+  Run({platform::headless::WaitStep(1000)});
+  // The face list is left out: it gives the focus to the city list and shows that.
+  const int others[] = {IDC_LOCAL_CAPTION, IDC_LOCAL_TIME, IDC_LOCAL_DATE, IDC_FACE_CAPTION,
+                        IDC_CITY1_TIME, IDC_CITY1_DATE, IDC_CITY2_TIME, IDC_CITY2_DATE, IDC_CITY2_LIST};
+  std::vector<std::vector<uint32_t>> before;
+  for (int id : others) before.push_back(Pixels(id));
+  const POINT combo = Centre(IDC_CITY1_LIST);
+  Run({platform::headless::TapStep(combo.x, combo.y)});
+  const POINT tokyo = ListRow(2, 3);
+  Run({platform::headless::TapStep(tokyo.x, tokyo.y), platform::headless::WaitStep(100)});
+  ASSERT_EQ(Selected(IDC_CITY1_LIST), u"Tokyo");
+  for (size_t i = 0; i < std::size(others); ++i)
+    EXPECT_EQ(Pixels(others[i]), before[i]) << "control " << others[i] << " is painted over";
 }
 
 TEST_F(ClocksPage, ChoosingIntoAMissingFileCreatesTheSectionNameFirst) {

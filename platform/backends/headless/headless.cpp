@@ -130,6 +130,9 @@ class Headless : public backend::Backend {
         if (!gdi::WritePng(win::S().screen, step.text.c_str()))
           std::fprintf(stderr, "headless: cannot write %s\n", step.text.c_str());
         return false;
+      case Step::Dump:
+        if (!WriteDump(step.text.c_str())) std::fprintf(stderr, "headless: cannot write %s\n", step.text.c_str());
+        return false;
       case Step::Quit: win::PushInput(Input{Input::Quit}); return true;
       case Step::Call:
         if (step.call) step.call();
@@ -215,6 +218,9 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
     } else if (verb == "shot") {
       step.kind = Step::Shot;
       if (!(words >> step.text)) return bad("shot wants a file name");
+    } else if (verb == "dump") {
+      step.kind = Step::Dump;
+      if (!(words >> step.text)) return bad("dump wants a file name");
     } else if (verb == "quit") {
       step.kind = Step::Quit;
     } else {

@@ -11,7 +11,7 @@
 namespace platform::headless {
 
 struct Step {
-  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call };
+  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call, Dump };
   Kind kind = Wait;
   int x = 0, y = 0;                  // pixels for pointer steps; milliseconds in x for Wait
   std::string text;                  // key name, typed text (UTF-8) or file name
@@ -46,6 +46,13 @@ inline Step TypeStep(const std::string& text) { return MakeStep(Step::Type, 0, 0
 inline Step RotateStep() { return MakeStep(Step::Rotate); }
 inline Step ShotStep(const std::string& file) { return MakeStep(Step::Shot, 0, 0, file); }
 inline Step CallStep(std::function<void()> call) { return MakeStep(Step::Call, 0, 0, {}, std::move(call)); }
+inline Step DumpStep(const std::string& file) { return MakeStep(Step::Dump, 0, 0, file); }
+
+// The window tree as it stands, as UTF-8 JSON: the screen, the focus and every top-level
+// window from the top of the z-order down, each with its children and, by kind, what the
+// control holds (the "dump" step writes this). Interface thread only.
+std::string DumpWindows();
+bool WriteDump(const char* hostPath);  // false when the file cannot be written
 
 // True once the script ran out while the program waited: the back end then posted the
 // quit message with code kScriptEnded.

@@ -1,6 +1,8 @@
 // The edit control driven by real taps, keys and typed characters: typing, backspace,
 // caret keys, selection by pointer and by message, the length limit, the styles, the
 // order of its notifications and a subclass procedure that filters what is typed.
+#include <cstdlib>
+
 #include "platform/controls/tests/test_host.h"
 
 namespace controls_test {
@@ -199,6 +201,64 @@ TEST_F(EditTest, ASubclassSeesTypedCharactersFirstAndCanDropThem) {
   EXPECT_EQ(platform::win::BeepCount(), beeps + 2);
   SetWindowText(edit, u"abc");  // text that is not typed is not filtered
   EXPECT_EQ(TextOf(edit), "abc");
+}
+
+// The first and last screen columns inside the edit's border that hold ink, relative to
+// its client area; {-1, -1} when it is blank.
+std::pair<int, int> InkColumns(HWND edit) {
+  RECT r;
+  GetWindowRect(edit, &r);
+  const platform::gdi::Surface& screen = platform::win::S().screen;
+  int first = -1, last = -1;
+  for (LONG x = r.left + 1; x < r.right - 1; ++x)
+    for (LONG y = r.top + 1; y < r.bottom - 1; ++y)
+      if ((screen.At(int(x), int(y)) & 0xFFFFFF) != 0xFFFFFF) {
+        if (first < 0) first = int(x - r.left - 1);
+        last = int(x - r.left - 1);
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(EditTest, RightAndCentredTextStandInPlaceWhileItFits) {
+  HWND d = Host({{5, Kind::Edit, u"42", 10, 10, 80, 12},
+                 {6, Kind::Edit, u"42", 10, 30, 80, 12, ES_CENTER},
+                 {7, Kind::Edit, u"42", 10, 50, 80, 12, ES_RIGHT},
+                 {8, Kind::Edit, u"a text far wider than its box", 10, 70, 40, 12, ES_RIGHT},
+                 {9, Kind::Button, u"OK", 10, 90, 30, 12}});
+  SetFocus(GetDlgItem(d, 9));  // no caret in any box
+  platform::test::Pump();
+  RECT client;
+  GetClientRect(GetDlgItem(d, 5), &client);
+  const int width = client.right;
+  struct Case { int id; const char* style; int lowest, highest; } cases[] = {
+      {5, "left", 0, 4},
+      {6, "centre", width / 2 - 12, width / 2 - 2},  // where the two digits start
+      {7, "right", width - 22, width - 10},
+      {8, "right, too wide to fit: as left", 0, 4},
+  };
+  for (const Case& c : cases) {
+    const auto [first, last] = InkColumns(GetDlgItem(d, c.id));
+    EXPECT_GE(first, c.lowest) << c.style << ", ink from " << first << " to " << last << " of " << width;
+    EXPECT_LE(first, c.highest) << c.style << ", ink from " << first << " to " << last << " of " << width;
+  }
+  const auto [first, last] = InkColumns(GetDlgItem(d, 6));
+  EXPECT_LE(std::abs((first + last) / 2 - width / 2), 2) << "centred: " << first << " to " << last;
+  EXPECT_GE(InkColumns(GetDlgItem(d, 7)).second, width - 5) << "right: up to the margin";
+
+  // A tap finds the characters where they are drawn: left of the right-aligned digits is
+  // the start of the text, past them its end.
+  HWND right = GetDlgItem(d, 7);
+  RECT box;
+  GetWindowRect(right, &box);
+  const int y = (box.top + box.bottom) / 2;
+  Push({platform::headless::TapStep(box.left + 8, y)});
+  RunSteps();
+  Type("1");
+  Push({platform::headless::TapStep(box.right - 3, y)});
+  RunSteps();
+  Type("0");
+  EXPECT_EQ(TextOf(right), "1420");
 }
 
 TEST_F(EditTest, PasswordBoxesShowStarsAndKeepTheText) {

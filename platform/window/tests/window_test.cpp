@@ -158,26 +158,30 @@ TEST_F(WindowTest, CoveredWindowsDoNotPaintAndHidingExposesThem) {
   EXPECT_EQ(Only("b:erase").size(), 1u);
 }
 
-TEST_F(WindowTest, ChildrenRepaintAfterTheirParent) {
-  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-  CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
-  platform::test::Pump();
-  logged.clear();
-  InvalidateRect(top, nullptr, FALSE);
-  platform::test::Pump();
-  EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "c:paint"}));
-}
+// Every window clips its children, as on the handheld platform, whatever its style: its own
+// invalidation leaves them alone, an exposure repaints them, and its drawing never covers them.
+TEST_F(WindowTest, EveryWindowClipsItsChildrenWhateverItsStyle) {
+  for (DWORD style : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
+    logged.clear();
+    HWND top = CreateWindow(u"Recorder", u"t", style, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    platform::test::Pump();
+    EXPECT_EQ(Only("c:paint").size(), 1u) << "showing the parent exposes the child, style " << style;
+    logged.clear();
+    InvalidateRect(top, nullptr, TRUE);
+    platform::test::Pump();
+    EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "t:erase"})) << "style " << style;
 
-TEST_F(WindowTest, ClippedChildrenRepaintOnExposureButNotForTheirParentsInvalidation) {
-  HWND top = CreateWindow(u"Recorder", u"t", WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-  CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
-  ShowWindow(top, SW_SHOW);
-  platform::test::Pump();
-  EXPECT_EQ(Only("c:paint").size(), 1u) << "showing the parent exposes the child";
-  logged.clear();
-  InvalidateRect(top, nullptr, TRUE);
-  platform::test::Pump();
-  EXPECT_EQ(logged, (std::vector<std::string>{"t:paint", "t:erase"}));
+    HDC dc = GetDC(top);
+    RECT all{0, 0, 100, 100};
+    FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(top, dc);
+    const platform::gdi::Surface& screen = platform::win::S().screen;
+    EXPECT_EQ(screen.At(5, 5), 0x000000u) << "the parent draws around its child, style " << style;
+    EXPECT_EQ(screen.At(15, 15), 0xFFFFFFu) << "but never over it, style " << style;
+    DestroyWindow(top);
+  }
 }
 
 TEST_F(WindowTest, TapsReachTheWindowUnderThePointInClientCoordinates) {
