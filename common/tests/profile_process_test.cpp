@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -26,7 +27,9 @@ class ProfileProcesses : public ::testing::Test {
   std::string Host(const char* name) const { return root.Host(std::string(dir) + "/" + name); }
   std::string Get(const char* name) const { return root.Get(std::string(dir) + "/" + name); }
   void Put(const char* name, const std::string& bytes) const { root.Put(std::string(dir) + "/" + name, bytes); }
-  TempDeviceRoot root;
+  // Thousands of rewrites, each flushed: in memory where the machine has it, so that
+  // the test measures the store's locking rather than the disk.
+  TempDeviceRoot root{access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr};
 };
 
 pid_t StartWriter(const std::string& root, const char* path, const char* section, const char* key, int count) {
