@@ -12,7 +12,7 @@
 // Deciding who runs first is one unit across processes: a FindWindow that finds nothing
 // keeps the directory's start.lock until this process has published its next top-level
 // window (or for two seconds at most), so two starts at the same instant cannot both
-// miss each other. Creating and removing the files happens under the same lock.
+// miss each other. Files are made and removed under files.lock.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kRequestMs = 1000;     // a client has this long to send its whole request
 constexpr int kAnswerMs = 1500;      // and waits this long for the whole answer
-constexpr int kStartWaitMs = 5000;   // longest wait for another process's start lock
+constexpr int kStartWaitMs = 5000;   // longest wait for a lock another process holds
 constexpr int kClaimMs = 2000;       // a start claim lasts this long at most
 constexpr size_t kMaxClients = 64;   // clients served at once; more are turned away
 constexpr size_t kMaxPeers = 256;    // processes looked at by one FindWindow
@@ -236,28 +236,38 @@ std::vector<std::string> Stems() {
   return out;
 }
 
-// Removes what processes that are gone left behind. Call with the start lock held: then
-// no process is between making its files and locking them.
+// Removes what processes that are gone left behind. Call with files.lock held: then no
+// process is between making its files and locking them.
 void RemoveStaleFiles() {
   for (const std::string& stem : Stems())
     if (stem != service.name && !Alive(stem)) RemoveFilesOf(stem);
 }
 
-// --- The start lock ---------------------------------------------------------------------------
+// --- The directory's locks ----------------------------------------------------------------------
 
-// start.lock, locked; -1 when another process kept it past kStartWaitMs.
-int TakeStartLock() {
-  const int fd = OpenInDirectory("start.lock", O_RDWR | O_CREAT);
+// One of the directory's two locks, taken; -1 when another process kept it past
+// kStartWaitMs. start.lock is held by a start deciding whether it is first; files.lock
+// while files are made or removed.
+int TakeDirectoryLock(const char* file) {
+  const int fd = OpenInDirectory(file, O_RDWR | O_CREAT);
   if (fd < 0) return -1;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kStartWaitMs);
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (Clock::now() >= deadline) break;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
+      close(fd);
+      return -1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  return fd;
+}
+
+// Removes the files of processes that are gone, under files.lock.
+void TidyDirectory() {
+  const int fd = TakeDirectoryLock("files.lock");
+  if (fd < 0) return;
+  RemoveStaleFiles();
   close(fd);
-  return -1;
 }
 
 void ReleaseClaim() {
@@ -605,10 +615,10 @@ void StartInstanceService() {
   }
   service.prefix = RootHash() + "-";
   service.name = service.prefix + std::to_string(getpid());
-  const int start = TakeStartLock();
-  RemoveStaleFiles();
+  const int files = TakeDirectoryLock("files.lock");
+  if (files >= 0) RemoveStaleFiles();
   const bool opened = OpenOwnFiles();
-  if (start >= 0) close(start);
+  if (files >= 0) close(files);
   if (!opened) {
     CloseOwnFiles();
     return;
@@ -666,10 +676,10 @@ HWND platform::win::FindRemoteWindow(const WCHAR* className, const WCHAR* window
   const std::u16string wantTitle = anyTitle ? u"" : LowerText(windowName);
   {
     std::lock_guard<std::mutex> hold(claimLock);
-    if (claimFd < 0) claimFd = TakeStartLock();
+    if (claimFd < 0) claimFd = TakeDirectoryLock("start.lock");
     claimUntil = Clock::now() + std::chrono::milliseconds(kClaimMs);
-    if (claimFd >= 0) RemoveStaleFiles();
   }
+  TidyDirectory();
   for (const std::string& peer : Peers()) {
     std::vector<PublishedWindow> windows;
     if (!ReadWindowList(peer, &windows)) continue;
