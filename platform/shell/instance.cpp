@@ -13,6 +13,9 @@
 // keeps the directory's start.lock until this process has published its next top-level
 // window (or for two seconds at most), so two starts at the same instant cannot both
 // miss each other. Files are made and removed under files.lock.
+//
+// Sections: files in the instance directory; the directory's locks; exits the program
+// sees; publishing; peers; the listener; starting and stopping; the window calls.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -564,6 +567,8 @@ bool Matches(const PublishedWindow& w, bool anyClass, const std::u16string& clas
   return (anyClass || LowerText(w.className) == className) && (anyTitle || LowerText(w.title) == title);
 }
 
+// --- Starting and stopping ---------------------------------------------------------------
+
 Service::~Service() {
   if (listenThread.joinable()) listenThread.detach();
   if (answerThread.joinable()) answerThread.detach();
@@ -657,6 +662,8 @@ void StopInstanceService() {
 }  // namespace platform::shell
 
 using namespace platform::shell;
+
+// --- The window calls ---------------------------------------------------------------------
 
 void platform::win::TopLevelsChanged() {
   if (!Listening()) return;
