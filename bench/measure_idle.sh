@@ -6,7 +6,7 @@
 # (utime+stime from /proc/PID/stat, and on-CPU nanoseconds from schedstat over all
 # threads), their resident memory (VmRSS at the end, VmHWM peak) and the time from launch
 # to the mapped window. A run of Xvfb alone shows the server's own idle cost; wendaro
-# itself, when it is built, is measured the same way.
+# itself and the Today screen, when they are built, are measured the same way.
 # Usage: bench/measure_idle.sh [BUILD_DIR] [SECONDS]    (needs xvfb, x11-utils, x11-apps)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -116,6 +116,11 @@ if [ -x "$build/bin/wendaro" ]; then
   # The program itself on its first page; its own runtime directory keeps it single here.
   mkdir -m 700 "$work/run"
   XDG_RUNTIME_DIR=$work/run measure "wendaro (SDL)" "Tarvo Wendaro" "$build/bin/wendaro" --root "$work/root"
+fi
+if [ -x "$build/bin/todayhost" ]; then
+  # The Today screen with its item: a refresh query every 2 s, a redraw at each minute.
+  mkdir -p -m 700 "$work/run"
+  XDG_RUNTIME_DIR=$work/run measure "todayhost (SDL)" "Tarvo Wendaro" "$build/bin/todayhost" --root "$work/root"
 fi
 
 echo "Idle cost over ${seconds} s after ${settle} s settling (CPU: % of one core; memory: MiB; tick = 1/${tick} s)"

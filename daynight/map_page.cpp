@@ -70,10 +70,16 @@ void ShowUtcTexts(HWND page) {
 
 // Copies a picture file into `frame` at (x, y), width x height from its top-left corner,
 // black being transparent, through `memoryDC`. A picture that cannot be loaded is skipped.
+// Places and sizes are the table's 96-dpi pixels; they scale with the screen's resolution,
+// and so does the picture.
 void CopyPicture(HDC frame, HDC memoryDC, const WCHAR* path, int x, int y, int width, int height) {
   HBITMAP picture = SHLoadDIBitmap(path);
   if (picture == nullptr) return;
   HGDIOBJ previous = SelectObject(memoryDC, picture);
+  x = ScaleForScreen(x);
+  y = ScaleForScreen(y);
+  width = ScaleForScreen(width);
+  height = ScaleForScreen(height);
   TransparentBlt(frame, x, y, width, height, memoryDC, 0, 0, width, height, kTransparent);
   SelectObject(memoryDC, previous);
   DeleteObject(picture);
@@ -95,7 +101,7 @@ void PaintMapPage(HWND page) {
   if (clock != nullptr) CopyPicture(frame, memoryDC, clock->picture, clock->x, clock->y, kFaceSize, kFaceSize);
   CopyPicture(frame, memoryDC, kMapPicture, 0, 0, kMapWidth, kMapHeight);
   SelectObject(frame, GetStockObject(BLACK_PEN));
-  if (clock != nullptr) clock->drawHands(frame, &now, clock->centreX, clock->centreY);
+  if (clock != nullptr) clock->drawHands(frame, &now, ScaleForScreen(clock->centreX), ScaleForScreen(clock->centreY));
   DrawDayNightOverlay(frame);
   PresentBackBuffer(page);
   FreeBackBuffer();
@@ -112,7 +118,7 @@ void InitMapPage(HWND page) {
 
 void TickMapPage(HWND page) {
   ShowUtcTexts(page);
-  const RECT area = {0, 0, 240, 300};  // the map and every clock position
+  const RECT area = {0, 0, ScaleForScreen(240), ScaleForScreen(300)};  // the map and every clock position
   InvalidateRect(page, &area, TRUE);
 }
 

@@ -3,6 +3,8 @@
 // at x = 3i / 4; every division of integers truncates toward zero, as the map expects.
 #include "daynight/overlay.h"
 
+#include <algorithm>
+
 #include "daynight/solar.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/clock.h"
@@ -57,7 +59,9 @@ void DrawTerminatorAndHatching(HDC dc, double declination, int offset) {
 void DrawMapSegment(HDC dc, int x1, int y1, int x2, int y2) {
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HGDIOBJ previous = SelectObject(dc, pen);
-  const POINT points[2] = {{x1, y1}, {x2, y2}};
+  // Map pixels of the 240 x 140 map; at 192 dpi the map is drawn at twice the size.
+  const int scale = std::max(1, GetDeviceCaps(dc, LOGPIXELSX) / 96);
+  const POINT points[2] = {{x1 * scale, y1 * scale}, {x2 * scale, y2 * scale}};
   Polyline(dc, points, 2);
   SelectObject(dc, previous);
   DeleteObject(pen);

@@ -11,6 +11,8 @@ extern double latestHourAngle;
 
 // One line segment with a new solid black pen one pixel wide, as a two-point polyline
 // (the end point itself is not painted); the previous pen is selected back afterwards.
+// The points are pixels of the 240 x 140 map; at 192 dpi, where the map comes at twice
+// the size, they are doubled.
 void DrawMapSegment(HDC dc, int x1, int y1, int x2, int y2);
 
 // Reads the UTC clock and draws onto a 240 x 140 map at (0, 0) of `dc`: the dashed

@@ -213,7 +213,10 @@ INT_PTR MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return TRUE;
     case WM_NOTIFY: {
       const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header && header->hwndFrom == tabs && header->code == TCN_SELCHANGE) ShowPage(TabCtrl_GetCurSel(tabs), true);
+      if (header && header->hwndFrom == tabs && header->code == TCN_SELCHANGE) {
+        ShowPage(TabCtrl_GetCurSel(tabs), true);
+        SetFocus(tabs);  // the keys stay with the tabs, so Left and Right go on choosing pages
+      }
       return TRUE;
     }
     case WM_COMMAND:

@@ -102,3 +102,5 @@ int ApplyDialogLayout(HINSTANCE instance, HWND dialog, int templateId) {
   if (unnamed >= 2) return 0;
   return failed ? 0 : 1;
 }
+
+int ScaleForScreen(int pixels) { return pixels * GetDeviceCaps(nullptr, LOGPIXELSX) / 96; }

@@ -17,6 +17,10 @@ ScreenLayout CurrentScreenLayout();
 // id 65535, else 0.
 int ApplyDialogLayout(HINSTANCE instance, HWND dialog, int templateId);
 
+// Pixels of a 96-dpi layout (the pages' picture and clock positions) at the screen's
+// resolution: twice as many at 192 dpi, where pictures come at twice the size too.
+int ScaleForScreen(int pixels);
+
 // The template id of a dialog for the current shape, from its three ids.
 inline int TemplateForLayout(int portrait, int landscape, int square) {
   switch (CurrentScreenLayout()) {

@@ -6,8 +6,8 @@
 #include "shell/page_table.h"
 #include "shell/shell_ids.h"
 
-extern const unsigned char icon101_16[], icon101_32[], logo123[];
-extern const size_t icon101_16_size, icon101_32_size, logo123_size;
+extern const unsigned char icon101_16[], icon101_32[], icon101_64[], logo123[], logo123_2x[];
+extern const size_t icon101_16_size, icon101_32_size, icon101_64_size, logo123_size, logo123_2x_size;
 
 namespace {
 
@@ -67,7 +67,9 @@ void RegisterShellResources(HINSTANCE module) {
   res::AddString(module, IDS_HELP, u"Help");
   res::AddIcon(module, IDI_APP, icon101_16, icon101_16_size);
   res::AddIcon(module, IDI_APP, icon101_32, icon101_32_size);
+  res::AddIcon(module, IDI_APP, icon101_64, icon101_64_size);
   res::AddBitmap(module, IDB_LOGO, logo123, logo123_size);
+  res::AddBitmap(module, IDB_LOGO, logo123_2x, logo123_2x_size, 2);
   AddMenus(module);
   AddMainLayouts(module);
   AddAboutLayouts(module);

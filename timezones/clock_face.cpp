@@ -2,6 +2,7 @@
 // the back buffer's creation and release.
 #include "timezones/clock_face.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -33,13 +34,15 @@ void DrawClockHands(HDC dc, const POINT shapes[CLOCK_HANDS][CLOCK_HAND_POINTS], 
                     int centreX, int centreY) {
   int angles[CLOCK_HANDS];
   ClockHandAngles(time, angles);
+  // The shapes are for 96-dpi faces; on a finer screen the faces come larger, and so do the hands.
+  const int scale = std::max(1, GetDeviceCaps(dc, LOGPIXELSX) / 96);
   for (int hand = 0; hand < CLOCK_HANDS; ++hand) {
     POINT points[CLOCK_HAND_POINTS];
     for (int i = 0; i < CLOCK_HAND_POINTS; ++i) points[i] = shapes[hand][i];
     RotateHandPoints(points, CLOCK_HAND_POINTS, angles[hand]);
     for (POINT& p : points) {
-      p.x += centreX;
-      p.y += centreY;
+      p.x = p.x * scale + centreX;
+      p.y = p.y * scale + centreY;
     }
     Polyline(dc, points, CLOCK_HAND_POINTS);
   }

@@ -30,7 +30,8 @@ void ClockHandAngles(const SYSTEMTIME* time, int angles[CLOCK_HANDS]);
 void RotateHandPoints(POINT* points, int count, int angle);
 
 // Draw the hour, minute and second hands of `time` centred at (centreX, centreY), each as
-// one five-point polyline with the pen selected into `dc`.
+// one five-point polyline with the pen selected into `dc`; at 192 dpi, where the faces come
+// at twice the size, the rotated shapes are twice as long.
 void DrawBigClockHands(HDC dc, const SYSTEMTIME* time, int centreX, int centreY);
 void DrawSmallClockHands(HDC dc, const SYSTEMTIME* time, int centreX, int centreY);
 

@@ -69,13 +69,19 @@ void Tick(HWND page) {
   ShowTimeAndDate(page, IDC_CITY2_TIME, IDC_CITY2_DATE, cityTimes[1], false);
 }
 
-// Loads a face picture, selects it into `pictures` and copies it into the frame at `at`.
-// Returns the picture for deletion at the end of the paint; a missing one is not drawn.
+// A point of the placement table at the screen's resolution.
+POINT Scaled(POINT p) { return POINT{ScaleForScreen(p.x), ScaleForScreen(p.y)}; }
+
+// Loads a face picture, selects it into `pictures` and copies it into the frame at `at`
+// (table pixels; the picture and its place scale with the screen's resolution). Returns the
+// picture for deletion at the end of the paint; a missing one is not drawn.
 HBITMAP CopyFace(HDC frame, HDC pictures, const WCHAR* path, POINT at, int size) {
   HBITMAP picture = SHLoadDIBitmap(path);
   if (!picture) return nullptr;
   SelectObject(pictures, picture);
-  TransparentBlt(frame, at.x, at.y, size, size, pictures, 0, 0, size, size, RGB(0, 0, 0));
+  const POINT to = Scaled(at);
+  size = ScaleForScreen(size);
+  TransparentBlt(frame, to.x, to.y, size, size, pictures, 0, 0, size, size, RGB(0, 0, 0));
   return picture;
 }
 
@@ -96,9 +102,10 @@ void Paint(HWND page) {
         CopyFace(frame, pictures, face.smallPath, at.secondFace, SMALL_FACE_SIZE),
     };
     SelectObject(frame, GetStockObject(BLACK_PEN));
-    DrawBigClockHands(frame, &local, at.bigCentre.x, at.bigCentre.y);
-    DrawSmallClockHands(frame, &cityTimes[0], at.firstCentre.x, at.firstCentre.y);
-    DrawSmallClockHands(frame, &cityTimes[1], at.secondCentre.x, at.secondCentre.y);
+    const POINT big = Scaled(at.bigCentre), first = Scaled(at.firstCentre), second = Scaled(at.secondCentre);
+    DrawBigClockHands(frame, &local, big.x, big.y);
+    DrawSmallClockHands(frame, &cityTimes[0], first.x, first.y);
+    DrawSmallClockHands(frame, &cityTimes[1], second.x, second.y);
     PresentBackBuffer(page);
     if (pictures) SelectObject(pictures, held);
     FreeBackBuffer();

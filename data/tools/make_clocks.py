@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# Draws the three clock-face sets (big 100x100 and small 70x70 BMPs) into data/install.
+# Draws the three clock-face sets (big 100x100 and small 70x70 BMPs) into data/install,
+# and each again at twice the size for 192-dpi screens (clock1_big@2x.bmp, ...).
 # Outside each dial the picture is pure black, which the pages copy as transparent;
 # inside the dial no pixel is pure black. Run with --preview DIR for 2x previews with
 # the program's hands at 10:08:30.
@@ -39,45 +40,52 @@ THEMES = {
 }
 
 
-def dial(geo, th, big):
-    size, cx, cy = geo["size"], geo["cx"], geo["cy"]
-    r_out, r_face = geo["r_out"], geo["r_face"]
+def scaled(geo, k):
+    """The geometry of a picture drawn k times larger."""
+    return {key: (tuple(v * k for v in val) if key == "size" else val * k) for key, val in geo.items()}
+
+
+def dial(geo, th, big, k=1):
+    """One face; k is the picture's scale (2 for 192-dpi screens), lengths are given at 1x."""
+    g = scaled(geo, k)
+    size, cx, cy = g["size"], g["cx"], g["cy"]
+    r_out, r_face = g["r_out"], g["r_face"]
     c = A.Canvas(size, th["bezel_bottom"])
     # bezel: lit from above, darker below
-    c.paste_disk(cx, cy, r_out + 1, A.vertical_gradient_picture(size, th["bezel_top"], th["bezel_bottom"],
-                                                                cy - r_out, cy + r_out))
+    c.paste_disk(cx, cy, r_out + 1 * k, A.vertical_gradient_picture(size, th["bezel_top"], th["bezel_bottom"],
+                                                                    cy - r_out, cy + r_out))
     # a fine dark line where the bezel meets the face gives the dial a crisp inner edge
-    c.disk(cx, cy, r_face + (0.9 if big else 0.75), th["rim"])
+    c.disk(cx, cy, r_face + (0.9 if big else 0.75) * k, th["rim"])
     c.paste_disk(cx, cy, r_face, A.gradient_disk_picture(size, cx, cy, r_face, th["face_in"], th["face_out"]))
     if big:
         for minute in range(60):
             if minute % 5:
                 a = math.radians(minute * 6)
-                c.disk(cx + math.sin(a) * 40.6, cy - math.cos(a) * 40.6, 0.75, th["dot"])
+                c.disk(cx + math.sin(a) * 40.6 * k, cy - math.cos(a) * 40.6 * k, 0.75 * k, th["dot"])
         for hour in range(12):
             if hour % 3:
-                c.radial_bar(cx, cy, hour * 30, 35.5, 41.8, 2.3, th["tick"])
-        c.disk(cx, cy, 2.6, th["tick"])
+                c.radial_bar(cx, cy, hour * 30, 35.5 * k, 41.8 * k, 2.3 * k, th["tick"])
+        c.disk(cx, cy, 2.6 * k, th["tick"])
     else:
         for hour in range(12):
             if hour % 3:
-                c.radial_bar(cx, cy, hour * 30, 16.6, 20.0, 1.5, th["tick"])
+                c.radial_bar(cx, cy, hour * 30, 16.6 * k, 20.0 * k, 1.5 * k, th["tick"])
             else:
-                c.radial_bar(cx, cy, hour * 30, 15.4, 20.2, 2.0, th["tick"])
-        c.disk(cx, cy, 1.6, th["tick"])
+                c.radial_bar(cx, cy, hour * 30, 15.4 * k, 20.2 * k, 2.0 * k, th["tick"])
+        c.disk(cx, cy, 1.6 * k, th["tick"])
     img = c.result()
     if big:
-        numerals(img, geo, th)
+        numerals(img, g, th, k)
     alpha = A.disk_mask(size, cx, cy, r_out)
     return A.cut_out(img, alpha)
 
 
-def numerals(img, geo, th):
+def numerals(img, geo, th, k):
     """12, 3, 6 and 9 drawn at the final size so that the font's hinting keeps them sharp."""
-    font = ImageFont.truetype(FONT, 11)
+    font = ImageFont.truetype(FONT, 11 * k)
     d = ImageDraw.Draw(img)
     cx, cy = geo["cx"], geo["cy"]
-    rad = 35.6
+    rad = 35.6 * k
     for text, hour in (("12", 0), ("3", 3), ("6", 6), ("9", 9)):
         a = math.radians(hour * 30)
         x, y = cx + math.sin(a) * rad, cy - math.cos(a) * rad
@@ -87,16 +95,17 @@ def numerals(img, geo, th):
         d.text((tx, ty), text, font=font, fill=th["numeral"])
 
 
-def check(img, geo):
+def check(img, geo, k=1):
     """Inside the dial nothing is pure black; outside everything is."""
     px = img.load()
-    cx, cy, r = geo["cx"], geo["cy"], geo["r_out"]
+    g = scaled(geo, k)
+    cx, cy, r = g["cx"], g["cy"], g["r_out"]
     for y in range(img.height):
         for x in range(img.width):
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            if d < r - 1.5:
+            if d < r - 1.5 * k:
                 assert px[x, y] != A.BLACK, ("black inside the dial", x, y)
-            if d > r + 1:
+            if d > r + 1 * k:
                 assert px[x, y] == A.BLACK, ("colour outside the dial", x, y)
 
 
@@ -121,13 +130,15 @@ def preview(faces, out_dir):
 def main():
     faces = {}
     for n, th in THEMES.items():
-        big = dial(BIG, th, True)
-        small = dial(SMALL, th, False)
-        check(big, BIG)
-        check(small, SMALL)
-        A.save_bmp(big, os.path.join(INSTALL, "clock%d_big.bmp" % n))
-        A.save_bmp(small, os.path.join(INSTALL, "clock%d_small.bmp" % n))
-        faces[n] = (big, small)
+        for k, suffix in ((1, ""), (2, "@2x")):
+            big = dial(BIG, th, True, k)
+            small = dial(SMALL, th, False, k)
+            check(big, BIG, k)
+            check(small, SMALL, k)
+            A.save_bmp(big, os.path.join(INSTALL, "clock%d_big%s.bmp" % (n, suffix)))
+            A.save_bmp(small, os.path.join(INSTALL, "clock%d_small%s.bmp" % (n, suffix)))
+            if k == 1:
+                faces[n] = (big, small)
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         preview(faces, sys.argv[2])
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Draws the program's emblem, a globe set in a clock bezel with hands at ten past ten:
-# the About box's logo (data/resources/logo123.bmp, 54x48 on white) and the program
-# icon (data/resources/icon101_16.png and icon101_32.png, with alpha). The continents
+# the About box's logo (data/resources/logo123.bmp, 54x48 on white, and logo123@2x.bmp,
+# 108x96, for 192-dpi screens) and the program icon (data/resources/icon101_16.png,
+# icon101_32.png and icon101_64.png, with alpha). The continents
 # come from the same Natural Earth outlines as the world map (`npm ci` here first).
 # Run with --preview DIR for enlarged previews.
 import math
@@ -186,13 +187,22 @@ ICON32 = dict(ring=2.6, edge=0.6, ticks=0.9, hour_w=3.2, min_w=2.6, halo=0.6, pi
 ICON16 = dict(ring=1.5, edge=0.0, ticks=0, hour_w=0.0, min_w=0.0, halo=0.0, pin=0.0)
 
 
+def twice(detail):
+    """The same emblem's line widths at twice the size."""
+    return {key: value * 2 for key, value in detail.items()}
+
+
 def main():
     land = land_raster()
     logo = on_white(emblem((54, 48), 27.0, 24.0, 23.0, land, LOGO))
+    logo2x = on_white(emblem((108, 96), 54.0, 48.0, 46.0, land, twice(LOGO)))
+    icon64 = emblem((64, 64), 32.0, 32.0, 31.2, land, twice(ICON32))
     icon32 = emblem((32, 32), 16.0, 16.0, 15.6, land, ICON32)
     icon16 = crisp_hands(emblem((16, 16), 8.0, 8.0, 7.8, land, ICON16))
     os.makedirs(RESOURCES, exist_ok=True)
     A.save_bmp(logo, os.path.join(RESOURCES, "logo123.bmp"))
+    A.save_bmp(logo2x, os.path.join(RESOURCES, "logo123@2x.bmp"))
+    icon64.save(os.path.join(RESOURCES, "icon101_64.png"), optimize=False)
     icon32.save(os.path.join(RESOURCES, "icon101_32.png"), optimize=False)
     icon16.save(os.path.join(RESOURCES, "icon101_16.png"), optimize=False)
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":

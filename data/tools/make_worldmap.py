@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Draws worldmap.bmp (240x140, 24-bit) into data/install from the Natural Earth land
 # outlines of world-atlas, in the projection the day/night overlay is drawn in:
-# x = 3(lon + 161)/4, y = 7(90 - lat)/9 (longitudes -161..159 are shown, the rest clipped).
+# x = 3(lon + 161)/4, y = 7(90 - lat)/9 (longitudes -161..159 are shown, the rest clipped),
+# and worldmap@2x.bmp (480x280) in the same projection at twice the scale, for 192 dpi.
 # Needs `npm ci` in this folder first. Run with --preview DIR for a 3x preview with a
 # sample overlay.
 import json
@@ -28,8 +29,8 @@ LAND_ICE = (236, 240, 240)     # polar land
 COAST = (112, 150, 96)
 
 
-def project(lon, lat):
-    return 3.0 * (lon + 161.0) / 4.0, 7.0 * (90.0 - lat) / 9.0
+def project(lon, lat, k=1):
+    return k * 3.0 * (lon + 161.0) / 4.0, k * 7.0 * (90.0 - lat) / 9.0
 
 
 def land_polygons():
@@ -38,8 +39,8 @@ def land_polygons():
     return json.loads(out)
 
 
-def lat_of_row(y):
-    return 90.0 - (y + 0.5) * 9.0 / 7.0
+def lat_of_row(y, k=1):
+    return 90.0 - (y + 0.5) / k * 9.0 / 7.0
 
 
 def land_colour(lat):
@@ -84,9 +85,11 @@ def artificial(a, b):
     return abs(a[0] - b[0]) < 1e-9 and abs(abs(a[0]) % 360 - 180) < 1e-9
 
 
-def render():
-    fill = Image.new("L", (W * SS, H * SS), 0)
-    coast = Image.new("L", (W * SS, H * SS), 0)
+def render(k=1):
+    """The map at k times its size (2 for 192-dpi screens); the coast keeps its weight."""
+    w, h = W * k, H * k
+    fill = Image.new("L", (w * SS, h * SS), 0)
+    coast = Image.new("L", (w * SS, h * SS), 0)
     fd, cd = ImageDraw.Draw(fill), ImageDraw.Draw(coast)
     for poly in land_polygons():
         # a ring that lies on the pole itself encloses nothing
@@ -94,21 +97,21 @@ def render():
         if not rings:
             continue
         for shift in (-360, 0, 360):
-            pix = [[(x * SS, y * SS) for x, y in (project(lon + shift, lat) for lon, lat in r)] for r in rings]
+            pix = [[(x * SS, y * SS) for x, y in (project(lon + shift, lat, k) for lon, lat in r)] for r in rings]
             fd.polygon(pix[0], fill=255)
             for hole in pix[1:]:
                 fd.polygon(hole, fill=0)
             for r, pr in zip(rings, pix):
                 for i in range(len(r) - 1):
                     if not artificial(r[i], r[i + 1]):
-                        cd.line([pr[i], pr[i + 1]], fill=255, width=int(SS * 0.9))
+                        cd.line([pr[i], pr[i + 1]], fill=255, width=int(SS * 0.9 * k))
     fill, coast = fill.reduce(SS), coast.reduce(SS)
-    img = Image.new("RGB", (W, H))
+    img = Image.new("RGB", (w, h))
     px, fp, cp = img.load(), fill.load(), coast.load()
-    for y in range(H):
-        lat = lat_of_row(y)
+    for y in range(h):
+        lat = lat_of_row(y, k)
         sea, land = sea_colour(lat), land_colour(lat)
-        for x in range(W):
+        for x in range(w):
             c = A.mix(sea, land, fp[x, y] / 255)
             c = A.mix(c, COAST, cp[x, y] / 255 * 0.55)
             px[x, y] = c
@@ -146,6 +149,9 @@ def main():
     img = render()
     check(img)
     A.save_bmp(img, os.path.join(INSTALL, "worldmap.bmp"))
+    double = render(2)
+    check(double)
+    A.save_bmp(double, os.path.join(INSTALL, "worldmap@2x.bmp"))
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         preview(img, sys.argv[2])
 

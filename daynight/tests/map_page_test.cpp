@@ -36,6 +36,8 @@ std::string Narrow(const WCHAR* text) {
   return out;
 }
 
+uint32_t MapPageTestPixel(int x, int y);
+
 // The owner of the page, as the main dialog is; it notes whether timer 2 of the page was
 // still registered when the page's close request arrived.
 HWND mapPage = nullptr;
@@ -71,8 +73,8 @@ class MapPageTest : public ::testing::Test {
   // Starts the device with a screen of width x height at `utc`, installs the pictures and
   // creates the page from the template of the screen's shape, placed under the navigation
   // bar as the shell places pages. `show` false leaves it as created, before any message loop.
-  HWND Start(int width, int height, const char* utc, bool show = true) {
-    platform::test::StartHeadless(width, height, 96, utc);
+  HWND Start(int width, int height, const char* utc, bool show = true, int dpi = 96) {
+    platform::test::StartHeadless(width, height, dpi, utc);
     started_ = true;
     platform::clock::SetLocalTimeZone("UTC");
     closeRequests = 0;
@@ -89,7 +91,8 @@ class MapPageTest : public ::testing::Test {
     mapPage = CreateDialogParam(module, MAKEINTRESOURCE(id), owner_, MapPageProc, 0);
     EXPECT_NE(mapPage, nullptr);
     if (show) {
-      SetWindowPos(mapPage, HWND_TOP, 0, 26, width, height - 52, SWP_SHOWWINDOW);
+      const int bar = 26 * dpi / 96;
+      SetWindowPos(mapPage, HWND_TOP, 0, bar, width, height - 2 * bar, SWP_SHOWWINDOW);
       platform::test::Pump();
     }
     return mapPage;
@@ -101,7 +104,8 @@ class MapPageTest : public ::testing::Test {
     ASSERT_NE(source, nullptr) << "run through CTest, which sets WENDARO_SOURCE_DIR";
     const std::filesystem::path dir = platform::test::DeviceRoot() + "/Program Files/Tarvo/Wendaro";
     std::filesystem::create_directories(dir);
-    for (const char* name : {"worldmap.bmp", "clock1_big.bmp", "clock1_small.bmp"})
+    for (const char* name : {"worldmap.bmp", "clock1_big.bmp", "clock1_small.bmp", "worldmap@2x.bmp",
+                             "clock1_big@2x.bmp", "clock1_small@2x.bmp"})
       std::filesystem::copy_file(std::filesystem::path(source) / "data/install" / name, dir / name,
                                  std::filesystem::copy_options::overwrite_existing);
   }
@@ -141,6 +145,12 @@ class MapPageTest : public ::testing::Test {
   bool started_ = false;
 };
 
+uint32_t MapPageTestPixel(int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(mapPage, &p);
+  return platform::win::S().screen.At(int(p.x), int(p.y)) & 0xFFFFFF;
+}
+
 TEST_F(MapPageTest, TextsShowUtcNotLocalTime) {
   Start(240, 320, "2007-04-05T09:05:03Z");
   platform::clock::SetLocalTimeZone("Asia/Kolkata");  // 14:35 local
@@ -172,6 +182,100 @@ TEST_F(MapPageTest, DayNamesFollowTheWeek) {
     EXPECT_EQ(Text(IDC_MAP_DATE), c.date) << c.utc;
     Stop();
   }
+}
+
+// The longest dates the page writes stay on one line of their label, and the label on the
+// screen, in every shape.
+TEST_F(MapPageTest, TheLongestDatesFitTheirLabelOnTheScreen) {
+  struct Case { int width, height; const char* utc; const char* date; int dpi; } cases[] = {
+      {320, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday", 96}, {320, 240, "2007-06-21T12:00:00Z", "06/21 Thursday", 96},
+      {320, 240, "2008-06-21T12:00:00Z", "06/21 Saturday", 96},  {240, 320, "2006-06-21T12:00:00Z", "06/21 Wednesday", 96},
+      {240, 240, "2006-06-21T12:00:00Z", "06/21 Wednesday", 96}, {640, 480, "2006-06-21T12:00:00Z", "06/21 Wednesday", 192},
+  };
+  for (const Case& c : cases) {
+    Start(c.width, c.height, c.utc, true, c.dpi);
+    ASSERT_EQ(Text(IDC_MAP_DATE), c.date);
+    HWND label = GetDlgItem(mapPage, IDC_MAP_DATE);
+    RECT client{}, onScreen{};
+    GetClientRect(label, &client);
+    GetWindowRect(label, &onScreen);
+    WCHAR text[64];
+    GetWindowText(label, text, 64);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, HFONT(SendMessage(label, WM_GETFONT, 0, 0)));
+    RECT line{0, 0, 0, 0};
+    DrawText(dc, text, -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    EXPECT_LE(line.right, client.right) << c.date << " at " << c.width << "x" << c.height;
+    EXPECT_LE(line.bottom, client.bottom) << c.date;
+    EXPECT_LE(onScreen.right, c.width) << "the label ends on the screen, " << c.width << "x" << c.height;
+    Stop();
+  }
+}
+
+// The page's pixels at (x, y) and their colours, over `box` of the client area.
+std::vector<uint32_t> Pixels(RECT box) {
+  std::vector<uint32_t> out;
+  for (LONG y = box.top; y < box.bottom; ++y)
+    for (LONG x = box.left; x < box.right; ++x) out.push_back(MapPageTestPixel(int(x), int(y)));
+  return out;
+}
+
+// At 192 dpi the map comes from its own 480 x 280 picture, the overlay and the clock stand
+// at twice their places, and every black pixel (lines, hands) has its counterpart in the
+// 96-dpi frame within a pixel, both ways.
+TEST_F(MapPageTest, At192DpiThePageIsItsDoubleWithinAPixel) {
+  const RECT area{0, 0, 240, 240};  // the map and the portrait clock
+  std::vector<uint32_t> frame[2];
+  for (int scale : {1, 2}) {
+    Start(240 * scale, 320 * scale, "2007-06-21T12:00:00Z", true, 96 * scale);
+    Tick();
+    frame[scale - 1] = Pixels(RECT{0, 0, area.right * scale, area.bottom * scale});
+    if (scale == 2) {
+      HBITMAP map = SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\worldmap.bmp");
+      BITMAP info{};
+      GetObject(map, sizeof info, &info);
+      EXPECT_EQ(info.bmWidth, 480) << "the map drawn for 192 dpi";
+      const uint32_t* bits = static_cast<const uint32_t*>(info.bmBits);
+      int same = 0, counted = 0;
+      for (int y = 0; y < 280; y += 3)
+        for (int x = 0; x < 480; x += 3) {
+          const uint32_t p = Pixel(x, y);
+          if (p == kBlack) continue;  // the overlay
+          ++counted;
+          same += p == (bits[y * 480 + x] & 0xFFFFFF);
+        }
+      EXPECT_GT(same, counted * 9 / 10) << "the 480 x 280 picture, not the small one enlarged";
+      DeleteObject(map);
+    }
+    Stop();
+  }
+  // The map and the clock's square; the texts beside the clock are drawn by the font anew.
+  auto pictured = [](int x, int y) { return y < 140 || x < 101; };
+  auto black = [&](int scale, int x, int y) {
+    return pictured(x / scale, y / scale) && frame[scale - 1][size_t(y) * size_t(area.right * scale) + size_t(x)] == kBlack;
+  };
+  int strays = 0, counted = 0;
+  for (int y = 1; y < area.bottom - 1; ++y)
+    for (int x = 1; x < area.right - 1; ++x) {
+      if (!black(1, x, y)) continue;
+      ++counted;
+      bool near = false;
+      for (int dy = -2; dy <= 3 && !near; ++dy)
+        for (int dx = -2; dx <= 3 && !near; ++dx) near = black(2, 2 * x + dx, 2 * y + dy);
+      strays += !near;
+    }
+  for (int y = 2; y < 2 * area.bottom - 2; ++y)
+    for (int x = 2; x < 2 * area.right - 2; ++x) {
+      if (!black(2, x, y)) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = black(1, x / 2 + dx, y / 2 + dy);
+      strays += !near;
+    }
+  EXPECT_GT(counted, 500) << "the overlay and the hands";
+  EXPECT_EQ(strays, 0);
 }
 
 TEST_F(MapPageTest, CloseEndsTheLoopAndTheTimerStays) {

@@ -133,6 +133,9 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_NCHITTEST: return HTCLIENT;
+    case WM_MOUSEWHEEL:  // three rows a notch
+      ScrollTo(list, s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+      return 0;
     // As a list box: its rows are the combo box's items, its selection the highlight.
     case LB_GETCOUNT: return LRESULT(s->items.size());
     case LB_GETCURSEL: return s->highlight;

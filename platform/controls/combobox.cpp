@@ -115,6 +115,10 @@ bool IsMoveKey(UINT key) {
 }
 
 void KeyWhileDropped(HWND combo, State* s, UINT key) {
+  if ((key == VK_DOWN || key == VK_UP) && GetKeyState(VK_MENU) < 0) {  // Alt+Down and Alt+Up close it again
+    CloseList(combo, true);
+    return;
+  }
   if (IsMoveKey(key)) {
     const int n = int(s->items.size());
     if (n) HighlightRow(combo, std::clamp(StepFor(key, s->highlight, n, s->rows), 0, n - 1));

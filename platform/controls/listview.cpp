@@ -323,6 +323,7 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       s->held = nullptr;
       return 0;
     case WM_KEYDOWN: OnKeyDown(lv, s, UINT(wParam)); return 0;
+    case WM_MOUSEWHEEL: ScrollBy(lv, s, -3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;  // three rows a notch
     case WM_CHAR: OnChar(lv, s, WCHAR(wParam)); return 0;
     case WM_SETFOCUS: OnFocus(lv, s, true); return 0;
     case WM_KILLFOCUS: OnFocus(lv, s, false); return 0;

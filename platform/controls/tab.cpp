@@ -104,14 +104,17 @@ void SelectByUser(HWND tab, State* s, int index) {
   listlook::NotifyParent(tab, TCN_SELCHANGE, &nm);
 }
 
-// One tab: the selected one is white and joins the display area; the others are grey and
-// stand back by two pixels.
+// One tab: the selected one is white and opens into the display area; the others are grey,
+// stand back by two pixels and leave the strip's line along the display area standing.
+// Neighbours share the line between them (a tab draws its outline on its own left column
+// and its right neighbour's), so every separator is as thin as the selected tab's outline.
 void PaintTab(HDC dc, HWND tab, const State& s, const Row& r, int index, bool bottom) {
   const bool selected = index == s.selection;
   RECT t = TabRect(r, s, index);
   const int gap = listlook::Scale(2);
-  if (bottom) { if (selected) t.top -= 1; else t.bottom -= gap; }
-  else { if (selected) t.bottom += 1; else t.top += gap; }
+  if (bottom) { if (selected) t.top -= 1; else { t.top += 1; t.bottom -= gap; } }
+  else { if (selected) t.bottom += 1; else { t.bottom -= 1; t.top += gap; } }
+  t.right += 1;
   listlook::Fill(dc, t, selected ? listlook::kWindow : listlook::kFace);
   listlook::VLine(dc, t.left, t.top, t.bottom, listlook::kFrame);
   listlook::VLine(dc, t.right - 1, t.top, t.bottom, listlook::kFrame);

@@ -6,6 +6,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <array>
@@ -21,8 +23,12 @@ constexpr size_t kMaxInstances = 24;    // sized instances kept before the cache
 constexpr size_t kMaxGlyphs = 1024;     // glyphs kept per instance before it starts over
 constexpr int kMaxEm = 512;             // larger requests are drawn at this size
 constexpr double kInkGamma = 0.7;       // darkens partial coverage so small text reads black
-const char* const kFamilies[] = {"Liberation Sans", "DejaVu Sans"};
-constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;  // vertical hinting keeps small text crisp
+// The narrow face gives the templates' texts the room they had on the device: the handheld's
+// dates and captions fill their labels, and at this em a regular face would wrap them.
+const char* const kFamilies[] = {"Liberation Sans Narrow", "Liberation Sans", "DejaVu Sans"};
+// Full hinting by the faces' own instructions, as the device's text drawing does: stems
+// land on whole pixels and small text reads black, not grey.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL;
 
 struct Faces {
   bool resolved = false;
@@ -72,6 +78,8 @@ void Resolve() {
   }
   FcFini();
   FT_Init_FreeType(&faces.library);
+  FT_UInt classic = TT_INTERPRETER_VERSION_35;  // hints across as well as down
+  FT_Property_Set(faces.library, "truetype", "interpreter-version", &classic);
 }
 
 FT_Face Face(int style) {
@@ -149,7 +157,11 @@ const Glyph& GlyphFor(FontInstance* f, char32_t c) {
   if (f->glyphs.size() >= kMaxGlyphs) f->glyphs.clear();
   Glyph& g = f->glyphs[c];
   FT_Face face = Face(f->style);
-  if (!face) { g.advance = f->em / 2; return g; }
+  if (!face) {
+    g.advance = f->em / 2;
+    g.advance64 = g.advance * 64;
+    return g;
+  }
   FT_Set_Pixel_Sizes(face, 0, FT_UInt(f->em));
   if (FT_Load_Char(face, c, kLoadFlags)) return g;
   FT_GlyphSlot slot = face->glyph;
@@ -160,7 +172,9 @@ const Glyph& GlyphFor(FontInstance* f, char32_t c) {
       FT_Outline_Transform(&slot->outline, &shear);
     }
   }
-  g.advance = int((slot->advance.x + 32) >> 6) + (f->synthBold ? std::max(1, f->em / 16) : 0);
+  const int bolder = f->synthBold ? std::max(1, f->em / 16) : 0;
+  g.advance = int((slot->advance.x + 32) >> 6) + bolder;
+  g.advance64 = int(slot->linearHoriAdvance >> 10) + bolder * 64;  // 16.16 to 26.6
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return g;
   const FT_Bitmap& b = slot->bitmap;
   g.left = slot->bitmap_left;

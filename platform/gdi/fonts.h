@@ -16,6 +16,7 @@ struct Glyph {
   int width = 0;
   int height = 0;
   int advance = 0;                 // whole pixels
+  int advance64 = 0;               // 1/64 pixels, unrounded: pens move by this and round once
   std::vector<uint8_t> coverage;   // width * height, 0..255
 };
 

@@ -62,9 +62,10 @@ Image Scaled(const Image& from, int w, int h) {
 
 namespace platform::gdi {
 
-HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size) {
+HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size, int enlarge) {
   Image image;
   if (!(IsPng(data, size) ? DecodePng(data, size, &image) : DecodeBmp(data, size, &image))) return nullptr;
+  if (enlarge > 1) image = Scaled(image, image.width * enlarge, image.height * enlarge);
   HBITMAP b = NewBitmap(image.width, image.height);
   if (!b) return nullptr;
   Surface& s = FindBitmap(b)->surface;
@@ -92,8 +93,30 @@ HANDLE LoadImageFile(const WCHAR* devicePath, UINT type, int cx, int cy) {
 
 }  // namespace platform::gdi
 
+namespace platform::gdi {
+
+int DisplayScale() { return DisplayDpi() >= 192 ? 2 : 1; }
+
+// "clock1_big.bmp" becomes "clock1_big@2x.bmp": the picture drawn for twice the resolution.
+std::u16string TwiceSizePath(const WCHAR* devicePath) {
+  std::u16string path = devicePath;
+  const size_t dot = path.find_last_of(u'.');
+  const size_t folder = path.find_last_of(u'\\');
+  const size_t at = dot == std::u16string::npos || (folder != std::u16string::npos && dot < folder) ? path.size() : dot;
+  return path.insert(at, u"@2x");
+}
+
+}  // namespace platform::gdi
+
+// On a 192-dpi screen the picture drawn at twice the size, when it is installed; else the
+// picture itself, enlarged pixel for pixel, so that a page's copy at twice the size shows it whole.
 HBITMAP SHLoadDIBitmap(const WCHAR* devicePath) {
-  return LoadImageFile(devicePath, IMAGE_BITMAP, 0, 0);
+  if (!devicePath || DisplayScale() == 1) return HBITMAP(LoadImageFile(devicePath, IMAGE_BITMAP, 0, 0));
+  std::vector<uint8_t> bytes;
+  if (ReadDeviceFile(TwiceSizePath(devicePath).c_str(), &bytes))
+    if (HBITMAP b = CreateBitmapFromFileBytes(bytes.data(), bytes.size())) return b;
+  if (!ReadDeviceFile(devicePath, &bytes)) return nullptr;
+  return CreateBitmapFromFileBytes(bytes.data(), bytes.size(), DisplayScale());
 }
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {

@@ -38,16 +38,20 @@ Surface* BitmapSurface(HBITMAP bitmap);
 
 // Screen metrics that GetDeviceCaps reports; set by the window system at start and on rotation.
 void SetDisplayMetrics(int width, int height, int dpi);
+// How many times larger than at 96 dpi pictures are drawn: 2 at 192 dpi, else 1. Pictures
+// for that scale are named with "@2x" before the extension (worldmap@2x.bmp).
+int DisplayScale();
 
 // Images from bytes in memory: BMP files (1, 4, 8, 16, 24 and 32 bits) and PNG; icons also
 // from ICO files (the entry nearest width x height), scaled to width x height unless 0.
 // nullptr when malformed or larger than 8192 pixels a side. Icons keep their alpha channel.
-HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size);
+// `enlarge` > 1 repeats every pixel that many times each way.
+HBITMAP CreateBitmapFromFileBytes(const uint8_t* data, size_t size, int enlarge = 1);
 HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int height);
 
 // The font used for a dialog whose template names `face` at `pointSize`: every face is the
-// one sans-serif family, with an em of 1.1 pixels per point at 96 dpi (11 pixels, a 13-pixel
-// cell, for 10 points), scaled with the dpi. Dialog base units do not come from it.
+// one narrow sans-serif family, with an em of 1.1 pixels per point at 96 dpi (11 pixels, a
+// 13-pixel cell, for 10 points), scaled with the dpi. Dialog base units do not come from it.
 HFONT CreateDialogFont(const WCHAR* face, int pointSize, int dpi);
 
 // Writes the surface (or its rectangle `part`) as a PNG file at a host path.

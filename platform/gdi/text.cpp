@@ -2,25 +2,33 @@
 #include "platform/gdi/text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace platform;
 using namespace platform::gdi;
 
 namespace {
 
-// Calls f(first unit, pen x, glyph) for each character; returns the run's width.
+int Round64(int64_t x64) { return int((x64 + 32) >> 6); }
+
+// Calls f(first unit, pen x, glyph) for each character; returns the run's width. The pen
+// moves by the glyphs' unrounded advances and each glyph stands at the nearest pixel, so a
+// run is as wide as the font says rather than growing with every rounded advance.
 template <typename F> int Walk(const Run& r, F f) {
-  int x = 0;
+  int64_t x64 = 0;
   for (int i = 0; i < r.count;) {
     int first = i;
     char32_t c = NextCodePoint(r.text, r.count, &i);
-    if (c == U'\t' && r.tabWidth > 0 && !r.dx) { x = (x / r.tabWidth + 1) * r.tabWidth; continue; }
+    if (c == U'\t' && r.tabWidth > 0 && !r.dx) {
+      x64 = int64_t(Round64(x64) / r.tabWidth + 1) * r.tabWidth * 64;
+      continue;
+    }
     const Glyph& g = GlyphFor(r.font, c);
-    f(first, x, g);
-    if (r.dx) for (int k = first; k < i; ++k) x += r.dx[k];
-    else x += g.advance;
+    f(first, Round64(x64), g);
+    if (r.dx) for (int k = first; k < i; ++k) x64 += int64_t(r.dx[k]) * 64;
+    else x64 += g.advance64;
   }
-  return x;
+  return Round64(x64);
 }
 
 // Blends the text colour through the glyph's coverage inside `limit` and the DC's clip.
@@ -118,10 +126,12 @@ BOOL GetTextExtentExPoint(HDC dc, const WCHAR* text, int count, int maxExtent, I
   Run r{InstanceFor(font), text, count, nullptr, 0, nullptr};
   int fitted = 0;
   int width = 0;
+  int64_t width64 = 0;
   for (int i = 0; i < count;) {
     int first = i;
     const Glyph& g = GlyphFor(r.font, NextCodePoint(text, count, &i));
-    width += g.advance;
+    width64 += g.advance64;
+    width = Round64(width64);
     for (int k = first; k < i; ++k) {
       if (dx) dx[k] = width;
       if (width <= maxExtent) fitted = k + 1;

@@ -33,15 +33,17 @@ bool SameVerb(const WCHAR* verb) {
   return LowerText(verb) == u"open";
 }
 
-// "NAME.exe" directly in the program directory, NAME of letters, digits, '_' and '-'.
-bool ProgramName(const WCHAR* file, std::string* name) {
+}  // namespace
+
+bool NameInProgramDirectory(const WCHAR* file, const std::u16string& extension, std::string* name) {
   std::u16string lower = LowerText(file);
   for (WCHAR& c : lower)
     if (c == u'/') c = u'\\';
   const std::u16string prefix = kProgramPrefix;
-  if (lower.size() <= prefix.size() + 4 || lower.compare(0, prefix.size(), prefix) != 0) return false;
-  if (lower.compare(lower.size() - 4, 4, u".exe") != 0) return false;
-  const std::u16string original = std::u16string(file).substr(prefix.size(), lower.size() - prefix.size() - 4);
+  const size_t tail = extension.size();
+  if (lower.size() <= prefix.size() + tail || lower.compare(0, prefix.size(), prefix) != 0) return false;
+  if (lower.compare(lower.size() - tail, tail, extension) != 0) return false;
+  const std::u16string original = std::u16string(file).substr(prefix.size(), lower.size() - prefix.size() - tail);
   name->clear();
   for (WCHAR c : original) {
     const bool fine = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -61,6 +63,8 @@ std::string ExecutableDirectory() {
   const size_t slash = dir.rfind('/');
   return slash == std::string::npos ? "" : dir.substr(0, slash);
 }
+
+namespace {
 
 // The platform options a started program of this build shares with this run: the same
 // device, screen and window scale. How this run is driven (headless, a script) and its
@@ -104,7 +108,7 @@ bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
     return false;
   }
   std::string name;
-  if (ProgramName(info->lpFile, &name)) {
+  if (NameInProgramDirectory(info->lpFile, u".exe", &name)) {
     const std::string dir = ExecutableDirectory();
     const std::string program = dir + "/" + name;
     if (dir.empty() || access(program.c_str(), X_OK) != 0 || !RegularFile(program)) {

@@ -47,6 +47,13 @@ RECT InputPanelRect();
 // Shell execution keeps the children it started until they are reaped.
 void ReapChildren();
 
+// For "\Program Files\Tarvo\Wendaro\NAME<extension>" (any case, either separator), NAME:
+// letters, digits, '_' and '-' only; false for anything else. Such paths name a program
+// (".exe") or a library (".dll") of this build rather than a file on the device.
+bool NameInProgramDirectory(const WCHAR* file, const std::u16string& extension, std::string* name);
+// The host directory of the running program.
+std::string ExecutableDirectory();
+
 // The single-instance service: this process's published windows and its listener, in
 // the user's private instance directory (empty while the service is off).
 void StartInstanceService();

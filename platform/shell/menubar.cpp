@@ -157,6 +157,21 @@ void Redraw(Bar* b) {
   UpdateWindow(b->window);
 }
 
+// A menu that a tap beside it closed: when that tap is held on another drop-down button of
+// the bar, the button is pressed as if the tap had begun there, so that its menu opens
+// when the tap ends.
+void TakeOverHeldTap(HWND window, Bar* b, int closed) {
+  if (!win::S().pointerDown) return;
+  const DWORD at = GetMessagePos();
+  POINT p{short(LOWORD(at)), short(HIWORD(at))};
+  ScreenToClient(window, &p);
+  const int index = ButtonAt(b, p.x, p.y);
+  if (index < 0 || index == closed || !b->buttons[size_t(index)].dropDown) return;
+  b->pressed = index;
+  SetCapture(window);
+  Redraw(b);
+}
+
 // A tap ended on button `index`: a drop-down opens its popup above the bar and the
 // chosen command goes to the owner; a plain button sends its own command.
 void Activate(HWND window, int index) {
@@ -184,6 +199,7 @@ void Activate(HWND window, int index) {
   if ((b = BarOf(window)) != nullptr) {
     b->pressed = -1;
     InvalidateRect(window, nullptr, FALSE);
+    TakeOverHeldTap(window, b, index);
   }
 }
 

@@ -71,7 +71,12 @@ BOOL GetStoreInformation(STORE_INFORMATION* info) {
     return FALSE;
   }
   const unsigned long long unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-  info->dwStoreSize = Saturate32(static_cast<unsigned long long>(fs.f_blocks) * unit);
-  info->dwFreeSize = Saturate32(static_cast<unsigned long long>(fs.f_bavail) * unit);
+  const unsigned long long size = static_cast<unsigned long long>(fs.f_blocks) * unit;
+  unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * unit;
+  if (free > size) free = size;
+  if (size > 0xFFFFFFFFULL)
+    free = static_cast<unsigned long long>(static_cast<long double>(free) * 0xFFFFFFFFULL / size);
+  info->dwStoreSize = Saturate32(size);
+  info->dwFreeSize = Saturate32(free);
   return TRUE;
 }

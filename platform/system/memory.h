@@ -23,10 +23,11 @@ void GlobalMemoryStatus(MEMORYSTATUS* status);
 
 struct STORE_INFORMATION {
   DWORD dwStoreSize;  // bytes of the store holding the device root, at most 0xFFFFFFFF
-  DWORD dwFreeSize;   // bytes free to this user, at most 0xFFFFFFFF
+  DWORD dwFreeSize;   // bytes free to this user, scaled as dwStoreSize is
 };
 
-// The size and free space of the file system that holds the device root, each capped at
-// 32 bits as the handheld's record holds them. FALSE with the last error when the root
-// cannot be examined.
+// The size and free space of the file system that holds the device root. The record
+// holds 32 bits, so a larger store reports the largest size and its free space scaled by
+// the same factor: the share in use stays true (capping both alike would show a large,
+// half-full disk as empty). FALSE with the last error when the root cannot be examined.
 BOOL GetStoreInformation(STORE_INFORMATION* info);

@@ -66,6 +66,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST:
       return HTCLIENT;
+    case WM_MOUSEWHEEL:  // a window that does not scroll hands the wheel to its parent
+      return w->parent ? SendMessage(w->parent->handle, message, wParam, lParam) : 0;
+    case WM_CANCELMODE:  // whatever the window was tracking ends: it lets the pointer go
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
     default:
       return 0;
   }

@@ -23,12 +23,13 @@ using platform::layout::TemplateItem;
 
 namespace platform::win {
 
-// Dialog units to pixels: "System" 10 at 96 dpi gives base units of 7 × 14 pixels
-// (1.75 px a unit each way); other sizes and resolutions scale from it. Rounded to
-// nearest, symmetrically around zero.
+// Dialog units to pixels: "System" 10 at 96 dpi gives base units of about 7 × 14 pixels:
+// 160/23 (6.96) across, so that the widest landscape layouts (184 units, the Map page's
+// date) end on a 320-pixel screen, and 14 down (1.75 px a unit); other sizes and
+// resolutions scale from it. Rounded to nearest, symmetrically around zero.
 int DialogUnitsToPixelsX(int units, int points) {
-  const int64_t num = int64_t(units) * 7 * points * S().dpi;
-  const int64_t den = 3840;  // 4 units a base width × 10 points × 96 dpi
+  const int64_t num = int64_t(units) * 160 * points * S().dpi;
+  const int64_t den = 88320;  // 23 × 4 units a base width × 10 points × 96 dpi
   return int(num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den)));
 }
 
@@ -165,6 +166,21 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE module, const DLGTEMPLATE* dialogTempla
 
 namespace {
 
+// The modeless dialog whose controls a navigation key (Tab, Shift+Tab, an arrow) is for,
+// when the modal loop gets it; nullptr for any other message. The program's own loop, where
+// a modeless dialog would get its keys, does not run while a modal dialog does, so the
+// modal loop gives them the dialog manager's focus moves; Return and Escape stay with the
+// control, as nothing ever turned them into a modeless dialog's commands.
+HWND ModelessDialogFor(const MSG& msg, HWND modal) {
+  if (msg.message != WM_KEYDOWN) return nullptr;
+  if (msg.wParam != VK_TAB && msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT && msg.wParam != VK_UP &&
+      msg.wParam != VK_DOWN)
+    return nullptr;
+  Window* w = FromHandle(msg.hwnd);
+  Window* top = w ? TopLevelOf(w) : nullptr;
+  return top && top->isDialog && top->handle != modal ? top->handle : nullptr;
+}
+
 INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
                  DLGPROC proc, LPARAM param) {
   Window* ownerWindow = owner ? TopLevelOf(FromHandle(owner)) : nullptr;
@@ -187,7 +203,8 @@ INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t siz
       PostQuitMessage(int(msg.wParam));  // the outer loop must see the quit too
       break;
     }
-    if (!IsDialogMessage(dialog, &msg)) {
+    HWND modeless = ModelessDialogFor(msg, dialog);
+    if (!IsDialogMessage(modeless ? modeless : dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
@@ -319,7 +336,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 
 LONG GetDialogBaseUnits() {
   const int dpi = S().dpi;
-  return MAKELONG((7 * dpi + 48) / 96, (14 * dpi + 48) / 96);
+  return MAKELONG((160 * dpi + 23 * 48) / (23 * 96), (14 * dpi + 48) / 96);
 }
 
 BOOL SetDlgItemText(HWND dialog, int id, const WCHAR* text) {

@@ -135,3 +135,5 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() { return S().capture ? S().capture->handle : nullptr; }
+
+DWORD GetMessagePos() { return MAKELONG(WORD(S().pointerAt.x), WORD(S().pointerAt.y)); }

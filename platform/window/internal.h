@@ -91,10 +91,11 @@ struct SentCall {
 };
 
 struct InputEvent {
-  enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Char, Rotate, Quit } type;
-  int x = 0, y = 0;                    // screen pixels, pointer events
+  enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Char, Rotate, Quit, Wheel } type;
+  int x = 0, y = 0;                    // screen pixels, pointer and wheel events
   UINT key = 0;                        // virtual key, key events
   WCHAR ch = 0;                        // character a key types (0: none), or a Char event's
+  int delta = 0;                       // wheel notches, positive away from the user
 };
 
 struct State {
@@ -112,6 +113,7 @@ struct State {
   int dpi = 96;
   BYTE keys[256] = {};                 // bit 0x80: down
   bool pointerDown = false;
+  POINT pointerAt{0, 0};               // screen point of the latest pointer input
   HCURSOR cursor = nullptr;
   std::function<void()> screenTurned;  // shell's reaction to a rotation (full-screen resize, notices)
   std::function<void()> activeChanged; // the shell's bars follow the active window

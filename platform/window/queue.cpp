@@ -99,6 +99,7 @@ void TranslatePointer(const InputEvent& e) {
   if (!target) target = FromHandle(WindowFromPoint(POINT{e.x, e.y}));
   if (e.type == InputEvent::PointerDown) s.pointerDown = true;
   if (e.type == InputEvent::PointerUp) s.pointerDown = false;
+  s.pointerAt = POINT{e.x, e.y};
   if (!target) return;
   if (e.type == InputEvent::PointerDown) {
     if (DisabledOnTheWay(target)) {
@@ -128,6 +129,16 @@ void TranslateKey(const InputEvent& e) {
   LPARAM info = 1 | (LPARAM(e.ch & 0xFF) << 16);
   if (e.type == InputEvent::KeyDown) PostToWindow(target, WM_KEYDOWN, e.key, info);
   else PostToWindow(target, WM_KEYUP, e.key, info | (LPARAM(3) << 30));
+}
+
+// The wheel reaches the window that holds the pointer (an open list) or the one under it;
+// DefWindowProc hands it on to the parent, so a control inside a list scrolls the list.
+void TranslateWheel(const InputEvent& e) {
+  State& s = S();
+  Window* target = s.capture ? s.capture : FromHandle(WindowFromPoint(POINT{e.x, e.y}));
+  s.pointerAt = POINT{e.x, e.y};
+  if (target) PostToWindow(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), WORD(short(e.delta * WHEEL_DELTA))),
+                           MAKELPARAM(e.x, e.y));
 }
 
 }  // namespace
@@ -162,6 +173,7 @@ bool TakeInput(MSG*) {
     case InputEvent::Char:
       if (Window* target = s.focus ? s.focus : s.active) PostToWindow(target, WM_CHAR, e.ch, 1);
       break;
+    case InputEvent::Wheel: TranslateWheel(e); break;
     case InputEvent::Rotate: TurnScreen(); break;
     case InputEvent::Quit: PostQuitMessage(0); break;
   }

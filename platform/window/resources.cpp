@@ -23,6 +23,7 @@ struct Module {
   std::map<UINT, std::u16string> strings;
   std::map<UINT, std::vector<uint8_t>> dialogs;
   std::map<UINT, std::vector<uint8_t>> bitmaps;
+  std::map<UINT, std::vector<uint8_t>> bitmaps2x;                 // drawn for 192 dpi
   std::map<UINT, std::vector<std::vector<uint8_t>>> icons;  // one PNG file per size
   std::map<UINT, std::vector<MenuItem>> menus;
   std::map<UINT, MenuBar> menuBars;
@@ -83,8 +84,14 @@ void DestroyModule(HINSTANCE module) {
 
 void AddString(HINSTANCE module, UINT id, const WCHAR* text) { if (Module* m = M(module)) m->strings[id] = text ? text : u""; }
 void AddDialog(HINSTANCE module, UINT id, std::vector<uint8_t> t) { if (Module* m = M(module)) m->dialogs[id] = std::move(t); }
-void AddBitmap(HINSTANCE module, UINT id, const uint8_t* bmp, size_t size) {
-  if (Module* m = M(module)) m->bitmaps[id].assign(bmp, bmp + size);
+std::vector<UINT> DialogIds(HINSTANCE module) {
+  std::vector<UINT> ids;
+  if (Module* m = M(module))
+    for (const auto& entry : m->dialogs) ids.push_back(entry.first);
+  return ids;
+}
+void AddBitmap(HINSTANCE module, UINT id, const uint8_t* bmp, size_t size, int scale) {
+  if (Module* m = M(module)) (scale == 2 ? m->bitmaps2x : m->bitmaps)[id].assign(bmp, bmp + size);
 }
 void AddIcon(HINSTANCE module, UINT id, const uint8_t* png, size_t size) {
   if (Module* m = M(module)) m->icons[id].emplace_back(png, png + size);
@@ -146,12 +153,17 @@ HICON Icon(HINSTANCE module, UINT id, int cx, int cy) {
   return platform::gdi::CreateIconFromFileBytes(best->data(), best->size(), cx, cy);
 }
 
+// On a 192-dpi screen the bitmap drawn at twice the size, or the bitmap enlarged.
 HBITMAP Bitmap(HINSTANCE module, UINT id) {
   Module* m = M(module);
   if (!m) return nullptr;
+  const int scale = platform::gdi::DisplayScale();
+  auto twice = m->bitmaps2x.find(id);
+  if (scale == 2 && twice != m->bitmaps2x.end())
+    return platform::gdi::CreateBitmapFromFileBytes(twice->second.data(), twice->second.size());
   auto it = m->bitmaps.find(id);
   if (it == m->bitmaps.end()) return nullptr;
-  return platform::gdi::CreateBitmapFromFileBytes(it->second.data(), it->second.size());
+  return platform::gdi::CreateBitmapFromFileBytes(it->second.data(), it->second.size(), scale);
 }
 
 HACCEL Accelerators(HINSTANCE module, UINT id) {
@@ -205,7 +217,8 @@ int LoadString(HINSTANCE module, UINT id, WCHAR* buffer, int size) {
 }
 
 HICON LoadIcon(HINSTANCE module, const WCHAR* name) {
-  return HICON(LoadImage(module, name, IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  const int size = 32 * platform::gdi::DisplayScale();  // the system's icon size
+  return HICON(LoadImage(module, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 HBITMAP LoadBitmap(HINSTANCE module, const WCHAR* name) {

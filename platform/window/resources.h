@@ -63,13 +63,15 @@ void DestroyModule(HINSTANCE module);
 
 void AddString(HINSTANCE module, UINT id, const WCHAR* text);
 void AddDialog(HINSTANCE module, UINT id, std::vector<uint8_t> binaryTemplate);
-void AddBitmap(HINSTANCE module, UINT id, const uint8_t* bmpFile, size_t size);
+// `scale` 2: the bitmap drawn at twice the size, which LoadBitmap takes at 192 dpi.
+void AddBitmap(HINSTANCE module, UINT id, const uint8_t* bmpFile, size_t size, int scale = 1);
 void AddIcon(HINSTANCE module, UINT id, const uint8_t* pngFile, size_t size);  // call once per size
 void AddMenu(HINSTANCE module, UINT id, std::vector<MenuItem> items);
 void AddMenuBar(HINSTANCE module, UINT id, MenuBar bar);
 void AddAccelerators(HINSTANCE module, UINT id, std::vector<ACCEL> entries);
 
 const std::vector<MenuItem>* FindMenu(HINSTANCE module, UINT id);
+std::vector<UINT> DialogIds(HINSTANCE module);  // every dialog template's id, ascending
 const MenuBar* FindMenuBar(HINSTANCE module, UINT id);
 
 }  // namespace platform::resources

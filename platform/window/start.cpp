@@ -63,6 +63,8 @@ void SetScreen(int width, int height, int dpi) {
 
 void TurnScreen() {
   State& s = S();
+  // Open menus and lists belong to the old screen: whatever holds the pointer lets go first.
+  if (s.capture) Send(s.capture, WM_CANCELMODE, 0, 0);
   SetScreen(s.screen.height, s.screen.width, s.dpi);
   if (s.screenTurned) {
     s.screenTurned();

@@ -51,6 +51,9 @@
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120            // one notch; the high word of the first parameter, signed
+#define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
 #define WM_APP 0x8000
@@ -252,6 +255,8 @@ HWND GetForegroundWindow();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// The screen point of the latest pointer input, x in the low word and y in the high word.
+DWORD GetMessagePos();
 
 // ---- messages ----------------------------------------------------------------------------
 

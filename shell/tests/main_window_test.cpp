@@ -21,11 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/backends/headless/headless.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/shell/shell.h"
+#include "platform/window/internal.h"
 #include "platform/window/resources.h"
 #include "shell/main_window.h"
 #include "shell/page_table.h"
@@ -169,7 +172,8 @@ std::u16string Text(HWND w) {
 
 // Chooses an item of the menu bar's Services (button 0) or Help (button 1) popup by keys.
 void ChooseFromMenuBar(int button, int item) {
-  Push(TapStep(button == 0 ? 20 : 70, ScreenHeight() - 13));
+  const int scale = GetDeviceCaps(nullptr, LOGPIXELSX) / 96;
+  Push(TapStep((button == 0 ? 20 : 70) * scale, ScreenHeight() - 13 * scale));
   for (int i = 0; i <= item; ++i) Push(KeyStep("Down"));
   Push(KeyStep("Return"));
 }
@@ -251,7 +255,7 @@ TEST_F(MainWindowTest, StartUpShowsNineTabsAndTheClocksPageInThePageRectangle) {
         ASSERT_EQ(pages.size(), 1u) << "only the Clocks page at start";
         EXPECT_EQ(FrontPage(), pages[0]);
         EXPECT_EQ(WindowRectOf(pages[0]), PageRect());
-        EXPECT_EQ(PageRect(), "0,25 240x246") << "the tab control of template 104";
+        EXPECT_EQ(PageRect(), "0,25 238x246") << "the tab control of template 104";
         EXPECT_EQ(GetForegroundWindow(), MainDialog());
         TapOk();  // the main dialog's Done
       },
@@ -330,7 +334,7 @@ TEST_F(MainWindowTest, AreaCodesAndClothingSizeAreWiderOnlyWhenChosenByTab) {
       },
       [] {
         EXPECT_EQ(WindowRectOf(FrontPage()), PageRect()) << "Area codes after a resize";
-        EXPECT_EQ(PageRect(), "0,25 320x165") << "the tab control of template 114";
+        EXPECT_EQ(PageRect(), "0,25 318x165") << "the tab control of template 114";
         ChooseFromMenuBar(1, 2);
       },
   });
@@ -512,6 +516,97 @@ TEST_F(MainWindowTest, EveryWayOutEndsWithExitCodeZero) {
   }
 }
 
+// ---- the keyboard ------------------------------------------------------------------------
+
+// What the screen shows, read from the dump of the window tree.
+nlohmann::json Dump() { return nlohmann::json::parse(platform::headless::DumpWindows()); }
+
+const nlohmann::json* NodeOf(const nlohmann::json& nodes, HWND window) {
+  for (const nlohmann::json& n : nodes) {
+    if (n["handle"].get<ULONG_PTR>() == ULONG_PTR(window)) return &n;
+    if (const nlohmann::json* found = NodeOf(n["children"], window)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, AfterATappedTabLeftAndRightGoOnChoosingPages) {
+  std::vector<int> selected;
+  auto record = [&selected] {
+    const nlohmann::json dump = Dump();
+    const nlohmann::json* tabs = NodeOf(dump["windows"], Tabs());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(dump["focus"].get<ULONG_PTR>(), ULONG_PTR(Tabs())) << "the keys stay with the tabs";
+    selected.push_back((*tabs)["selected"].get<int>());
+  };
+  const int code = Run({
+      [] {
+        RECT map{};
+        SendMessage(Tabs(), TCM_GETITEMRECT, 2, LPARAM(&map));
+        POINT p{(map.left + map.right) / 2, (map.top + map.bottom) / 2};
+        ClientToScreen(Tabs(), &p);
+        Push(TapStep(p.x, p.y));
+      },
+      [&] { record(); Push(KeyStep("Right")); },
+      [&] { record(); Push(KeyStep("Right")); },
+      [&] { record(); Push(KeyStep("Left")); },
+      [&] {
+        record();
+        EXPECT_EQ(CheckedService(), 3) << "the Tips page is the current page";
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(selected, (std::vector<int>{2, 3, 4, 3}));
+}
+
+// ---- menus -------------------------------------------------------------------------------
+
+HWND AboutBox();
+
+int OpenMenus() {
+  int open = 0;
+  for (HWND w : TopLevelWindows())
+    if (IsWindowVisible(w) && platform::win::FromHandle(w)->className == u"#32768") ++open;
+  return open;
+}
+
+TEST_F(MainWindowTest, WithServicesOpenATapOnHelpOpensHelp) {
+  const int code = Run({
+      [] { Push(TapStep(20, ScreenHeight() - 13)); },
+      [] {
+        EXPECT_EQ(OpenMenus(), 1) << "Services";
+        Push(TapStep(70, ScreenHeight() - 13));
+      },
+      [] {
+        EXPECT_EQ(OpenMenus(), 1) << "Help, in place of Services";
+        Push(KeyStep("Down"));
+        Push(KeyStep("Return"));  // its first item, About
+      },
+      [] {
+        EXPECT_TRUE(AboutBox()) << "the Help menu was the one open";
+        TapOk();
+      },
+      [] { ChooseFromMenuBar(1, 2); },
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, TurningTheScreenClosesAnOpenMenu) {
+  const int code = Run({
+      [] { Push(TapStep(20, ScreenHeight() - 13)); },
+      [] {
+        ASSERT_EQ(OpenMenus(), 1);
+        Push(RotateStep());
+      },
+      [] {
+        EXPECT_EQ(ScreenWidth(), 320);
+        EXPECT_EQ(OpenMenus(), 0) << "no menu hangs at its old place";
+        ChooseFromMenuBar(1, 2);  // the bar answers at its new place
+      },
+  });
+  EXPECT_EQ(code, 0);
+}
+
 // ---- the About box -----------------------------------------------------------------------
 
 struct AboutLayout {
@@ -547,14 +642,16 @@ BITMAP Logo123() {
 }
 
 TEST_F(MainWindowTest, TheAboutBoxInEachShape) {
-  struct Case { const char* shape; const AboutLayout* layout; const char16_t* title; } cases[] = {
-      {"portrait", &kAboutPortrait, u"Tarvo Wendaro for PPC "},
-      {"landscape", &kAboutLandscape, u"Tarvo Wendaro for PPC"},
-      {"square", &kAboutSquare, u"Tarvo Wendaro for PPC"},
+  // At 192 dpi the logo is the one drawn at twice the size, 108 x 96 for 54 x 48.
+  struct Case { const char* shape; const AboutLayout* layout; const char16_t* title; int dpi; int logoWidth; } cases[] = {
+      {"portrait", &kAboutPortrait, u"Tarvo Wendaro for PPC ", 96, 54},
+      {"landscape", &kAboutLandscape, u"Tarvo Wendaro for PPC", 96, 54},
+      {"square", &kAboutSquare, u"Tarvo Wendaro for PPC", 96, 54},
+      {"portrait at 192 dpi", &kAboutPortrait, u"Tarvo Wendaro for PPC ", 192, 108},
   };
   for (const Case& c : cases) {
     Stop();
-    Start(c.layout->width, c.layout->height);
+    Start(c.layout->width * c.dpi / 96, c.layout->height * c.dpi / 96, c.dpi);
     const std::string shape = c.shape;
     const int code = Run({
         [] { ChooseFromMenuBar(1, 0); },
@@ -574,7 +671,7 @@ TEST_F(MainWindowTest, TheAboutBoxInEachShape) {
           BITMAP shown{};
           ASSERT_NE(GetObject(HBITMAP(SendMessage(logo, STM_GETIMAGE, IMAGE_BITMAP, 0)), sizeof shown, &shown), 0);
           const BITMAP logo123 = Logo123();
-          EXPECT_GT(logo123.bmWidth, 0);
+          EXPECT_EQ(logo123.bmWidth, c.logoWidth) << shape;
           EXPECT_EQ(shown.bmWidth, logo123.bmWidth) << shape;
           EXPECT_EQ(shown.bmHeight, logo123.bmHeight) << shape;
           TapOk();

@@ -91,16 +91,18 @@ class ClocksPage : public ::testing::Test {
   }
 
   // Starts the screen and clock, and fills the program directory.
-  void Start(const char* clockUtc, const std::string& catalogue, const std::string* chosen, const Shape& shape = kPortrait) {
-    platform::test::StartHeadless(shape.width, shape.height, 96, clockUtc);
+  void Start(const char* clockUtc, const std::string& catalogue, const std::string* chosen, const Shape& shape = kPortrait,
+             int dpi = 96) {
+    const int scale = dpi / 96;
+    platform::test::StartHeadless(shape.width * scale, shape.height * scale, dpi, clockUtc);
     started = true;
     platform::clock::SetLocalTimeZone("UTC");
     programDir = platform::test::DeviceRoot() + "/Program Files/Tarvo/Wendaro/";
     fs::create_directories(programDir);
     const std::string install = std::string(std::getenv("WENDARO_SOURCE_DIR")) + "/data/install/";
-    for (const char* picture : {"clock1_big.bmp", "clock1_small.bmp", "clock2_big.bmp", "clock2_small.bmp",
-                                "clock3_big.bmp", "clock3_small.bmp"})
-      fs::copy_file(install + picture, programDir + picture);
+    for (const char* picture : {"clock1_big", "clock1_small", "clock2_big", "clock2_small", "clock3_big", "clock3_small"})
+      for (const char* suffix : {".bmp", "@2x.bmp"})
+        fs::copy_file(install + picture + suffix, programDir + picture + suffix);
     if (catalogue == "installed") fs::copy_file(install + "timezone.ini", programDir + "timezone.ini");
     else if (!catalogue.empty()) Put("timezone.ini", catalogue);
     if (chosen) Put("plugin.ini", *chosen);
@@ -192,8 +194,11 @@ class ClocksPage : public ::testing::Test {
   // How many pixels of the picture (its non-black ones) show unchanged at `at` in the page,
   // out of how many could: hands drawn over it account for the rest.
   double FaceMatch(const WCHAR* path, POINT at, int size) const {
-    HBITMAP picture = SHLoadDIBitmap(path);
+    HBITMAP picture = SHLoadDIBitmap(path);  // at 192 dpi the picture drawn for it
     if (!picture) return -1;
+    const int scale = GetDeviceCaps(nullptr, LOGPIXELSX) / 96;
+    at = POINT{at.x * scale, at.y * scale};
+    size *= scale;
     BITMAP info{};
     GetObject(picture, sizeof info, &info);
     const uint32_t* bits = static_cast<const uint32_t*>(info.bmBits);
@@ -483,22 +488,75 @@ TEST_F(ClocksPage, FacesLandWhereEachShapePlacesThem) {
   }
 }
 
+// Black pixels (the hands) of the page's client area on the dials of radius `r` around
+// `centres` (96-dpi pixels, scaled).
+std::vector<POINT> BlackPixels(HWND page, std::initializer_list<POINT> centres, int r, int scale) {
+  std::vector<POINT> out;
+  for (const POINT& c : centres)
+    for (LONG y = (c.y - r) * scale; y < (c.y + r) * scale; ++y)
+      for (LONG x = (c.x - r) * scale; x < (c.x + r) * scale; ++x) {
+        const LONG dx = x - c.x * scale, dy = y - c.y * scale;
+        if (dx * dx + dy * dy > r * r * scale * scale) continue;
+        POINT p{x, y};
+        ClientToScreen(page, &p);
+        if (platform::win::S().screen.At(int(p.x), int(p.y)) == 0) out.push_back(POINT{x, y});
+      }
+  return out;
+}
+
+// How many of `points` have none of `others` within `reach` pixels, `others` being
+// `factor` times as large.
+int Strays(const std::vector<POINT>& points, const std::vector<POINT>& others, double factor, double reach) {
+  int strays = 0;
+  for (const POINT& p : points) {
+    bool near = false;
+    for (const POINT& o : others)
+      if (std::abs(o.x * factor - p.x) <= reach && std::abs(o.y * factor - p.y) <= reach) { near = true; break; }
+    strays += !near;
+  }
+  return strays;
+}
+
+TEST_F(ClocksPage, At192DpiThePageIsItsDoubleWithinAPixel) {
+  std::vector<POINT> hands[2];
+  for (int dpi : {96, 192}) {
+    const std::string chosen = Chosen(1, "Tokyo", kTokyo) + Chosen(2, "Paris", kParis);
+    Start("2007-04-05T14:05:29Z", kThreeCities, &chosen, kPortrait, dpi);
+    Open(IDD_CLOCKS_PORTRAIT);
+    Run({platform::headless::WaitStep(1000)});
+    const int scale = dpi / 96;
+    EXPECT_GT(FaceMatch(clockFaces[0].bigPath, kPortrait.bigFace, 100), 0.9) << dpi << " dpi";
+    EXPECT_GT(FaceMatch(clockFaces[0].smallPath, kPortrait.firstFace, 70), 0.9) << dpi << " dpi";
+    EXPECT_GT(FaceMatch(clockFaces[0].smallPath, kPortrait.secondFace, 70), 0.9) << dpi << " dpi";
+    hands[scale - 1] = BlackPixels(page, {POINT{65, 64}}, 44, scale);
+    const std::vector<POINT> small = BlackPixels(page, {kPortrait.firstCentre, kPortrait.secondCentre}, 21, scale);
+    hands[scale - 1].insert(hands[scale - 1].end(), small.begin(), small.end());
+    Stop();
+  }
+  ASSERT_FALSE(hands[0].empty());
+  // Every hand pixel at 96 dpi has one at twice the place at 192 dpi, and back, within a
+  // pixel of the 96-dpi frame (two at 192 dpi).
+  EXPECT_EQ(Strays(hands[0], hands[1], 0.5, 1), 0);
+  EXPECT_EQ(Strays(hands[1], hands[0], 2, 2), 0);
+}
+
 TEST_F(ClocksPage, RotationMovesControlsToTheLandscapeTemplateAndKeepsSelections) {
   const std::string chosen = Chosen(1, "Paris", kParis) + Chosen(2, "Tokyo", kTokyo);
   Start("2007-04-05T14:05:08Z", kThreeCities, &chosen);
   Open(IDD_CLOCKS_PORTRAIT);
   Run({platform::headless::WaitStep(1000)});
-  // Rectangles relative to the page's client area, in pixels: dialog units × 1.75 at 96 dpi,
-  // rounded to the nearest pixel. Combo boxes are checked by their left, top and right.
+  // Rectangles relative to the page's client area, in pixels: dialog units × 160/92 across
+  // and × 1.75 down at 96 dpi, rounded to the nearest pixel. Combo boxes are checked by
+  // their left, top and right.
   struct Expect {
     int id;
     RECT portrait, landscape;
     bool combo;
   } expect[] = {
-      {IDC_LOCAL_TIME, {133, 56, 205, 70}, {133, 39, 205, 53}, false},
-      {IDC_CITY2_DATE, {173, 161, 243, 175}, {221, 119, 291, 133}, false},
-      {IDC_FACE_LIST, {173, 98, 228, 0}, {221, 40, 310, 0}, true},
-      {IDC_CITY1_LIST, {7, 184, 117, 0}, {65, 137, 154, 0}, true},
+      {IDC_LOCAL_TIME, {132, 56, 203, 70}, {132, 39, 203, 53}, false},
+      {IDC_CITY2_DATE, {172, 161, 242, 175}, {219, 119, 289, 133}, false},
+      {IDC_FACE_LIST, {172, 98, 226, 0}, {219, 40, 308, 0}, true},
+      {IDC_CITY1_LIST, {7, 184, 117, 0}, {64, 137, 153, 0}, true},
   };
   auto check = [&](bool landscape) {
     POINT origin{0, 0};

@@ -39,7 +39,9 @@ TEST(PositionList, EveryListReadsBackAsWritten) {
   };
   for (const Case& c : cases) {
     const std::string text = Format(c.positions);
-    if (c.text) EXPECT_EQ(text, c.text);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
     BYTE read[POSITION_LIST_MAX];
     int count = -1;
     ASSERT_TRUE(ParsePositionList(text.c_str(), read, &count)) << text;

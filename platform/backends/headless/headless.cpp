@@ -30,15 +30,24 @@ const KeyName kKeys[] = {
     {"Left", VK_LEFT, 0},         {"Right", VK_RIGHT, 0},      {"Home", VK_HOME, 0},
     {"End", VK_END, 0},           {"PageUp", VK_PRIOR, 0},     {"PageDown", VK_NEXT, 0},
     {"Delete", VK_DELETE, 0},     {"F1", VK_F1, 0},            {"F4", VK_F4, 0},
+    {"Alt", VK_MENU, 0},
+};
+
+// The modifier keys a key name may start with ("Ctrl+Shift+a", "Alt+Down").
+struct Modifiers {
+  bool ctrl = false, shift = false, alt = false;
 };
 
 // Looks up "Ctrl+Shift+a"; false for an unknown name.
-bool ParseKey(const std::string& text, UINT* key, WCHAR* ch, bool* ctrl, bool* shift) {
+bool ParseKey(const std::string& text, UINT* key, WCHAR* ch, Modifiers* held) {
   std::string rest = text;
-  *ctrl = *shift = false;
+  *held = Modifiers{};
+  bool* ctrl = &held->ctrl;
+  bool* shift = &held->shift;
   for (;;) {
     if (rest.rfind("Ctrl+", 0) == 0) { *ctrl = true; rest = rest.substr(5); continue; }
     if (rest.rfind("Shift+", 0) == 0) { *shift = true; rest = rest.substr(6); continue; }
+    if (rest.rfind("Alt+", 0) == 0) { held->alt = true; rest = rest.substr(4); continue; }
     break;
   }
   for (const KeyName& k : kKeys)
@@ -119,6 +128,12 @@ class Headless : public backend::Backend {
       case Step::Down: win::PushInput(Input{Input::PointerDown, step.x, step.y}); return true;
       case Step::Move: win::PushInput(Input{Input::PointerMove, step.x, step.y}); return true;
       case Step::Up: win::PushInput(Input{Input::PointerUp, step.x, step.y}); return true;
+      case Step::Wheel: {
+        Input wheel{Input::Wheel, step.x, step.y};
+        wheel.delta = std::atoi(step.text.c_str());
+        win::PushInput(wheel);
+        return true;
+      }
       case Step::Key: return PressKey(step.text);
       case Step::Type: {
         std::u16string text = device::Utf16FromUtf8(step.text.c_str());
@@ -144,17 +159,18 @@ class Headless : public backend::Backend {
   bool PressKey(const std::string& name) {
     UINT key = 0;
     WCHAR ch = 0;
-    bool ctrl = false, shift = false;
-    if (!ParseKey(name, &key, &ch, &ctrl, &shift)) {
+    Modifiers held;
+    if (!ParseKey(name, &key, &ch, &held)) {
       std::fprintf(stderr, "headless: unknown key %s\n", name.c_str());
       return false;
     }
-    if (ctrl) win::PushInput(Input{Input::KeyDown, 0, 0, VK_CONTROL});
-    if (shift) win::PushInput(Input{Input::KeyDown, 0, 0, VK_SHIFT});
-    win::PushInput(Input{Input::KeyDown, 0, 0, key, ch});
+    const std::pair<bool, UINT> modifiers[] = {{held.ctrl, VK_CONTROL}, {held.shift, VK_SHIFT}, {held.alt, VK_MENU}};
+    for (const auto& [on, vk] : modifiers)
+      if (on) win::PushInput(Input{Input::KeyDown, 0, 0, vk});
+    win::PushInput(Input{Input::KeyDown, 0, 0, key, held.alt ? WCHAR(0) : ch});
     win::PushInput(Input{Input::KeyUp, 0, 0, key});
-    if (shift) win::PushInput(Input{Input::KeyUp, 0, 0, VK_SHIFT});
-    if (ctrl) win::PushInput(Input{Input::KeyUp, 0, 0, VK_CONTROL});
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+      if (it->first) win::PushInput(Input{Input::KeyUp, 0, 0, it->second});
     return true;
   }
 
@@ -205,8 +221,8 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
       step.kind = Step::Key;
       UINT k;
       WCHAR c;
-      bool a, b;
-      if (!(words >> step.text) || !ParseKey(step.text, &k, &c, &a, &b)) return bad("unknown key");
+      Modifiers held;
+      if (!(words >> step.text) || !ParseKey(step.text, &k, &c, &held)) return bad("unknown key");
     } else if (verb == "type") {
       step.kind = Step::Type;
       std::string rest;
@@ -218,6 +234,10 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
     } else if (verb == "shot") {
       step.kind = Step::Shot;
       if (!(words >> step.text)) return bad("shot wants a file name");
+    } else if (verb == "wheel") {
+      int clicks = 0;
+      if (!point(Step::Wheel) || !(words >> clicks) || clicks == 0) return bad("wheel wants X Y CLICKS");
+      step.text = std::to_string(clicks);
     } else if (verb == "dump") {
       step.kind = Step::Dump;
       if (!(words >> step.text)) return bad("dump wants a file name");

@@ -11,10 +11,10 @@
 namespace platform::headless {
 
 struct Step {
-  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call, Dump };
+  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call, Dump, Wheel };
   Kind kind = Wait;
   int x = 0, y = 0;                  // pixels for pointer steps; milliseconds in x for Wait
-  std::string text;                  // key name, typed text (UTF-8) or file name
+  std::string text;                  // key name, typed text (UTF-8), file name or wheel clicks
   std::function<void()> call;        // Call: run this on the interface thread
 };
 
@@ -47,6 +47,8 @@ inline Step RotateStep() { return MakeStep(Step::Rotate); }
 inline Step ShotStep(const std::string& file) { return MakeStep(Step::Shot, 0, 0, file); }
 inline Step CallStep(std::function<void()> call) { return MakeStep(Step::Call, 0, 0, {}, std::move(call)); }
 inline Step DumpStep(const std::string& file) { return MakeStep(Step::Dump, 0, 0, file); }
+// `clicks` notches of the wheel with the pointer at (x, y): positive away from the user (up).
+inline Step WheelStep(int x, int y, int clicks) { return MakeStep(Step::Wheel, x, y, std::to_string(clicks)); }
 
 // The window tree as it stands, as UTF-8 JSON: the screen, the focus and every top-level
 // window from the top of the z-order down, each with its children and, by kind, what the

@@ -33,6 +33,7 @@ const KeyMap kKeys[] = {
     {SDLK_PAGEUP, VK_PRIOR, 0},      {SDLK_PAGEDOWN, VK_NEXT, 0},       {SDLK_DELETE, VK_DELETE, 0},
     {SDLK_LCTRL, VK_CONTROL, 0},     {SDLK_RCTRL, VK_CONTROL, 0},       {SDLK_LSHIFT, VK_SHIFT, 0},
     {SDLK_RSHIFT, VK_SHIFT, 0},      {SDLK_F1, VK_F1, 0},               {SDLK_F4, VK_F4, 0},
+    {SDLK_LALT, VK_MENU, 0},         {SDLK_RALT, VK_MENU, 0},
 };
 
 bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
@@ -191,6 +192,15 @@ class Sdl : public Backend {
         if (event.motion.state & SDL_BUTTON_LMASK)
           win::PushInput(InputEvent{InputEvent::PointerMove, event.motion.x / zoom_, event.motion.y / zoom_});
         break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const int clicks = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        InputEvent wheel{InputEvent::Wheel, x / zoom_, y / zoom_};
+        wheel.delta = clicks;
+        if (clicks) win::PushInput(wheel);
+        break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         Key(event.key, event.type == SDL_KEYDOWN);

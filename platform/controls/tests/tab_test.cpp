@@ -122,3 +122,38 @@ TEST_F(TabControl, TheDisplayAreaLiesOnTheTabRowsOtherSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row reads as one strip: a line along its top over every unselected tab, broken only
+// where the selected tab opens into the display area, and between tabs one thin line, as
+// thin as the selected tab's outline.
+TEST_F(TabControl, TheRowIsOneStripWithThinSeparators) {
+  for (int selected : {0, 2}) {
+    HWND t = Make();
+    TabCtrl_SetCurSel(t, selected);
+    platform::test::Pump();
+    const uint32_t black = 0x000000;
+    auto at = [&](int x, int y) { return platform::win::S().screen.At(int(Screen(t, x, y).x), int(Screen(t, x, y).y)); };
+    const RECT sel = TabRect(t, selected);
+    const int top = sel.top;  // the strip's first row
+    for (int i = 0; i < 4; ++i) {
+      if (i == selected) continue;
+      const RECT r = TabRect(t, i);
+      for (int x = r.left; x < r.right; ++x)
+        EXPECT_EQ(at(x, top), black) << "the strip's top line over tab " << i << " at x " << x;
+    }
+    for (int x = sel.left + 1; x < sel.right - 1; ++x)
+      EXPECT_NE(at(x, top), black) << "the selected tab opens into the display area at x " << x;
+    // Between two tabs, on a row halfway down: one black column, never two side by side.
+    const int y = (sel.top + sel.bottom) / 2;
+    for (int i = 0; i < 3; ++i) {
+      const int edge = TabRect(t, i).right;
+      const int dark = (at(edge - 1, y) == black) + (at(edge, y) == black);
+      EXPECT_EQ(dark, 1) << "separator after tab " << i << ", selected " << selected;
+    }
+    DestroyWindow(t);
+  }
+}
+
+}  // namespace

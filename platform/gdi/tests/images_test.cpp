@@ -222,6 +222,34 @@ TEST(Files, FifosLinksAndHugeFilesAreNotPictures) {
   platform::device::SetRoot(oldRoot);
 }
 
+// At 192 dpi a picture comes from its "@2x" file, drawn for twice the resolution; without
+// one it is the picture itself, every pixel repeated, so that a copy at twice the size
+// still shows it whole. At 96 dpi the "@2x" file is left alone.
+TEST(Files, At192DpiPicturesComeAtTwiceTheSize) {
+  TempDir dir;
+  std::string oldRoot = platform::device::Root();
+  platform::device::SetRoot(dir.path);
+  const std::string program = dir.path + "/Program Files/Tarvo/Wendaro/";
+  WriteFile(program + "face.bmp", MakeBmp(2, 1, 24, false, {}, {0xFF0000, 0x00FF00}));
+  WriteFile(program + "face@2x.bmp", MakeBmp(4, 2, 24, false, {}, {1, 2, 3, 4, 5, 6, 7, 8}));
+  WriteFile(program + "map.bmp", MakeBmp(2, 1, 24, false, {}, {0xFF0000, 0x00FF00}));
+  struct Case { int dpi; const char16_t* path; int width; uint32_t topRight; } cases[] = {
+      {96, u"\\Program Files\\Tarvo\\Wendaro\\face.bmp", 2, 0x00FF00},
+      {192, u"\\Program Files\\Tarvo\\Wendaro\\face.bmp", 4, 4},
+      {192, u"\\Program Files\\Tarvo\\Wendaro\\map.bmp", 4, 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    gdi::SetDisplayMetrics(240, 320, c.dpi);
+    HBITMAP b = SHLoadDIBitmap(c.path);
+    ASSERT_NE(b, nullptr) << c.dpi;
+    EXPECT_EQ(gdi::BitmapSurface(b)->width, c.width) << c.dpi;
+    EXPECT_EQ(gdi::BitmapSurface(b)->At(c.width - 1, 0), c.topRight) << c.dpi;
+    DeleteObject(b);
+  }
+  gdi::SetDisplayMetrics(240, 320, 96);
+  platform::device::SetRoot(oldRoot);
+}
+
 TEST(Icons, BlendThroughAlphaAndMask) {
   // 32-bit bitmap with alpha: opaque red, half-transparent red, clear.
   std::vector<uint8_t> file = MakeBmp(3, 1, 32, false, {}, {0xFFFF0000, 0x80FF0000, 0x00FF0000});

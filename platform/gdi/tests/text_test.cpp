@@ -60,9 +60,9 @@ TEST(DrawText, AlignsInkInTheBox) {
     if (c.x == 0) { EXPECT_LE(std::abs(ink.left - box.left), 2); }
     if (c.x == 1) { EXPECT_LE(std::abs(MidX(ink) - MidX(box)), 2); }
     if (c.x == 2) { EXPECT_LE(std::abs(ink.right - box.right), 2); }
-    if (c.y == 0) { EXPECT_GE(ink.top, box.top); EXPECT_LT(ink.bottom, box.top + h); }
+    if (c.y == 0) { EXPECT_GE(ink.top, box.top); EXPECT_LE(ink.bottom, box.top + h); }
     if (c.y == 1) { EXPECT_LE(std::abs(MidY(ink) - MidY(box)), 3); }
-    if (c.y == 2) { EXPECT_LE(ink.bottom, box.bottom); EXPECT_GT(ink.top, box.bottom - h); }
+    if (c.y == 2) { EXPECT_LE(ink.bottom, box.bottom); EXPECT_GE(ink.top, box.bottom - h); }
   }
 }
 

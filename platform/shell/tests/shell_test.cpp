@@ -215,7 +215,7 @@ TEST_F(ShellTest, FullScreenDialogsTakeTheWorkArea) {
   auto bytes = Template(u"Own size");
   HWND d = ShellDialog(bytes, SHIDIF_DONEBUTTON | SHIDIF_SIPDOWN);
   const RECT r = RectOf(d);
-  EXPECT_EQ(r.right - r.left, 175);
+  EXPECT_EQ(r.right - r.left, 174);  // 100 units × 160/23 / 4
   EXPECT_EQ(r.bottom - r.top, 105);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/system/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include "platform/system/tests/temp_root.h"
 
@@ -27,4 +28,19 @@ TEST(Memory, StoreInformationOfTheDeviceRoot) {
   EXPECT_FALSE(GetStoreInformation(&info));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(GetStoreInformation(nullptr));
+}
+
+TEST(Memory, StoreInformationKeepsTheShareInUseOfALargeStore) {
+  TempDeviceRoot root;
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(root.Dir().c_str(), &fs), 0);
+  STORE_INFORMATION info{};
+  ASSERT_TRUE(GetStoreInformation(&info));
+  const double unit = double(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+  const double size = double(fs.f_blocks) * unit, free = double(fs.f_bavail) * unit;
+  if (size > 0xFFFFFFFFu) EXPECT_EQ(info.dwStoreSize, 0xFFFFFFFFu) << "the largest size the record holds";
+  else EXPECT_EQ(double(info.dwStoreSize), size);
+  // The free space may move between the two readings; the share stays within a little.
+  const double share = (size - free) / size, reported = double(info.dwStoreSize - info.dwFreeSize) / info.dwStoreSize;
+  EXPECT_NEAR(reported, share, 0.001) << "size " << size << " free " << free;
 }

@@ -283,7 +283,7 @@ TEST_F(WindowTest, DialogUnitsFollowTheFontAndTheResolution) {
                                      EndOnCommandProc, 0);
   ASSERT_TRUE(d);
   struct Case { RECT units; RECT pixels; } cases[] = {
-      {{0, 2, 137, 151}, {0, 4, 240, 264}},
+      {{0, 2, 137, 151}, {0, 4, 238, 264}},
       {{4, 8, 8, 16}, {7, 14, 14, 28}},
       {{-4, 0, 0, 0}, {-7, 0, 0, 0}},
   };
@@ -297,14 +297,14 @@ TEST_F(WindowTest, DialogUnitsFollowTheFontAndTheResolution) {
   }
   RECT size;
   GetWindowRect(d, &size);
-  EXPECT_EQ(size.right - size.left, 277);  // 158 × 1.75 = 276.5
+  EXPECT_EQ(size.right - size.left, 275);  // 158 × 160/23 / 4 = 274.8
   DestroyWindow(d);
   platform::win::SetScreen(480, 640, 192);
   HWND big = CreateDialogIndirectParam(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
                                        EndOnCommandProc, 0);
   RECT tab{0, 2, 137, 151};
   MapDialogRect(big, &tab);
-  EXPECT_EQ(tab.right, 480);
+  EXPECT_EQ(tab.right, 477);  // 137 × 320/23 / 4 = 476.5
   EXPECT_EQ(tab.bottom, 529);  // 151 × 3.5 = 528.5
 }
 

@@ -1,0 +1,322 @@
+// The Today screen through the headless back end with the real item library: where the
+// item stands in each shape and resolution and after a turn, the colours and background
+// it is given, the refresh query on the host's timer, the options dialog from the menu
+// with its flags kept across runs, libraries that cannot be had, and the unloading.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/backends/headless/headless.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/internal.h"
+#include "platform/shell/library.h"
+#include "platform/shell/shell.h"
+#include "platform/shell/todayhost/today_host.h"
+#include "platform/system/clock.h"
+#include "platform/system/device_path.h"
+#include "platform/window/internal.h"
+#include "platform/window/resources.h"
+
+namespace {
+
+using platform::headless::CallStep;
+using platform::headless::KeyStep;
+using platform::headless::Push;
+using platform::headless::RotateStep;
+using platform::headless::TapStep;
+using platform::headless::WaitStep;
+
+// ---- stages: checks and input, one after the other, while the program runs -------------
+
+std::deque<std::function<void()>> stages;  // what is still to run
+
+// Runs the next stage on the interface thread; the input a stage queues is handled before
+// the stage after it runs.
+void RunNextStage() {
+  if (stages.empty()) return;
+  std::function<void()> stage = std::move(stages.front());
+  stages.pop_front();
+  stage();
+  Push(CallStep(RunNextStage));
+}
+
+int Scaled(int pixels) { return pixels * platform::win::S().dpi / 96; }
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+HWND Host() { return FindWindow(u"TodayScreen", u"Today"); }
+HWND Item() { return Host() ? GetWindow(Host(), GW_CHILD) : nullptr; }
+
+RECT WindowRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+std::string Show(const RECT& r) {
+  std::ostringstream out;
+  out << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
+  return out.str();
+}
+
+std::u16string Text(HWND w) {
+  WCHAR text[300] = {};
+  GetWindowText(w, text, 300);
+  return text;
+}
+
+std::u16string MessageTextOf(HWND box) {
+  std::u16string found;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM out) {
+        if (GetDlgCtrlID(child) == 0xFFFF || GetDlgCtrlID(child) == -1) *reinterpret_cast<std::u16string*>(out) = Text(child);
+        return TRUE;
+      },
+      LPARAM(&found));
+  return found;
+}
+
+// The menu bar's one button, then its item by keys: 0 "Item Options...", 1 "Quit".
+void ChooseFromMenu(int item) {
+  Push(TapStep(Scaled(20), ScreenHeight() - Scaled(13)));
+  for (int i = 0; i <= item; ++i) Push(KeyStep("Down"));
+  Push(KeyStep("Return"));
+}
+
+void TapOk() { Push(TapStep(ScreenWidth() - Scaled(19), Scaled(13))); }
+
+void Shot(const std::string& name) {
+  const char* where = std::getenv("WENDARO_SHOTS");
+  if (!where || where[0] != '/') return;
+  platform::gdi::WritePng(platform::win::S().screen, (std::string(where) + "/" + name + ".png").c_str());
+}
+
+class TodayHostTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Stop(); }
+
+  void Start(int width = 240, int height = 320, int dpi = 96) {
+    platform::test::StartHeadless(width, height, dpi);
+    platform::clock::SetLocalTimeZone("UTC");
+    module_ = platform::resources::CreateModule("todayhost");
+    RegisterTodayHostResources(module_);
+    started_ = true;
+  }
+  void Stop() {
+    if (!started_) return;
+    stages.clear();
+    platform::test::StopHeadless();
+    platform::resources::DestroyModule(module_);
+    started_ = false;
+  }
+
+  std::string HostFile(const std::string& relative) const { return platform::test::DeviceRoot() + "/" + relative; }
+  void PutSettings(const std::string& text) const {
+    std::filesystem::create_directories(HostFile("Windows"));
+    std::ofstream(HostFile("Windows/today.ini")) << text;
+  }
+  std::string Settings() const {
+    std::ifstream in(HostFile("Windows/today.ini"));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Runs the Today screen through `steps`; returns its exit code.
+  int Run(std::vector<std::function<void()>> steps) {
+    stages.assign(steps.begin(), steps.end());
+    Push(CallStep(RunNextStage));
+    const int code = TodayHostMain(module_);
+    EXPECT_TRUE(stages.empty()) << stages.size() << " stages did not run";
+    return code;
+  }
+
+  HINSTANCE module_ = nullptr;
+  bool started_ = false;
+};
+
+// ---- where things stand ------------------------------------------------------------------
+
+TEST_F(TodayHostTest, TheItemStandsUnderTheDateAcrossTheScreenInEveryShapeAndAfterATurn) {
+  struct Case {
+    int width, height, dpi;
+  } cases[] = {{240, 320, 96}, {320, 240, 96}, {240, 240, 96}, {480, 640, 192}, {640, 480, 192}, {480, 480, 192}};
+  for (const Case& c : cases) {
+    Start(c.width, c.height, c.dpi);
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + std::to_string(c.dpi);
+    auto expectPlaced = [&](const char* when) {
+      const RECT host = WindowRect(Host());
+      EXPECT_EQ(Show(host), Show(RECT{0, Scaled(26), ScreenWidth(), ScreenHeight() - Scaled(26)})) << name << when;
+      EXPECT_EQ(Show(WindowRect(Item())), Show(RECT{0, host.top + Scaled(22), ScreenWidth(), host.top + Scaled(22 + 50)}))
+          << name << when;
+    };
+    const int code = Run({
+        [&] {
+          expectPlaced("");
+          EXPECT_EQ(Text(GetActiveWindow()), u"Today") << "the navigation bar's title";
+          Shot("today-" + name);
+          Push(RotateStep());
+        },
+        [&] {
+          expectPlaced(", turned");
+          Shot("today-" + name + "-turned");
+          ChooseFromMenu(1);
+        },
+    });
+    EXPECT_EQ(code, 0);
+    Stop();
+  }
+}
+
+TEST_F(TodayHostTest, TheHostAnswersTheItemsColourAndDrawsTheBackgroundBehindIt) {
+  Start();
+  Run({[] {
+    EXPECT_EQ(COLORREF(SendMessage(Host(), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)), RGB(0, 0, 0));
+    // The item's background continues the host's: in a column no text reaches, the
+    // rows just above and below the item's foot differ by at most one step of the shade.
+    const RECT item = WindowRect(Item());
+    const uint32_t inside = platform::win::S().screen.At(236, item.bottom - 1) & 0xFFFFFF;
+    const uint32_t below = platform::win::S().screen.At(236, item.bottom) & 0xFFFFFF;
+    for (int shift : {0, 8, 16})
+      EXPECT_LE(std::abs(int((inside >> shift) & 0xFF) - int((below >> shift) & 0xFF)), 1) << std::hex << inside << " " << below;
+    EXPECT_NE(inside, 0xFFFFFFu) << "not the item class's own white";
+    ChooseFromMenu(1);
+  }});
+}
+
+// ---- the refresh query -------------------------------------------------------------------
+
+int queries = 0;
+WNDPROC itemProc = nullptr;
+LRESULT CountQueries(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_TODAYCUSTOM_QUERYREFRESHCACHE) ++queries;
+  return CallWindowProc(itemProc, w, m, wp, lp);
+}
+
+TEST_F(TodayHostTest, TheRefreshQueryComesEveryTwoSeconds) {
+  Start();
+  Run({
+      [] {
+        itemProc = WNDPROC(SetWindowLong(Item(), GWL_WNDPROC, LONG_PTR(CountQueries)));
+        queries = 0;
+        Push(WaitStep(6000));
+      },
+      [] {
+        EXPECT_EQ(queries, 3);
+        ChooseFromMenu(1);
+      },
+  });
+}
+
+// ---- the options dialog --------------------------------------------------------------------
+
+TEST_F(TodayHostTest, TheOptionsFromTheMenuKeepTheFlagsAcrossRuns) {
+  Start();
+  PutSettings("[Tarvo Wendaro]\nDLL=\\Program Files\\Tarvo\\Wendaro\\todayitem.dll\nFlags=3\n");
+  auto optionsShow = [](int checked, int tap) {
+    return [checked, tap] {
+      HWND dialog = GetActiveWindow();
+      EXPECT_EQ(Text(dialog), u"Dialog");
+      EXPECT_EQ(IsDlgButtonChecked(dialog, checked), UINT(BST_CHECKED)) << checked;
+      if (tap) {
+        const RECT r = WindowRect(GetDlgItem(dialog, tap));
+        Push(TapStep((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+      }
+      TapOk();
+    };
+  };
+  EXPECT_EQ(Run({[] { ChooseFromMenu(0); }, optionsShow(1000, 0), [] { ChooseFromMenu(1); }}), 0);
+  EXPECT_NE(Settings().find("Flags=1\n"), std::string::npos) << Settings();
+  EXPECT_NE(Settings().find("[Tarvo Wendaro]\n"), std::string::npos) << Settings();
+
+  Stop();
+  Start();
+  PutSettings("[Tarvo Wendaro]\nDLL=\\Program Files\\Tarvo\\Wendaro\\todayitem.dll\nFlags=1\n");
+  EXPECT_EQ(Run({[] { ChooseFromMenu(0); }, optionsShow(1000, 1002), [] { ChooseFromMenu(0); },
+                 optionsShow(1002, 0), [] { ChooseFromMenu(1); }}),
+            0);
+  EXPECT_NE(Settings().find("Flags=2\n"), std::string::npos) << Settings();
+}
+
+TEST_F(TodayHostTest, WithoutASettingsFileTheInstalledItemIsShown) {
+  Start();
+  EXPECT_EQ(Run({[] {
+              ASSERT_NE(Item(), nullptr);
+              EXPECT_EQ(Text(Item()), u"StorageLevel");
+              ChooseFromMenu(1);
+            }}),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(HostFile("Windows/today.ini"))) << "nothing changed, nothing written";
+}
+
+// ---- libraries that cannot be had ----------------------------------------------------------
+
+TEST_F(TodayHostTest, ALibraryThatCannotBeHadIsToldAndTheScreenGoesOn) {
+  struct Case {
+    const char* library;
+    const char16_t* why;
+  } cases[] = {
+      {"nosuchitem", u"There is no such library."},
+      {"loaderplain", u"It is not a Today item library."},
+      {"loadertest", u"It has no InitializeCustomItem (ordinal 240)."},
+  };
+  for (const Case& c : cases) {
+    Start();
+    PutSettings(std::string("[Broken]\nDLL=\\Program Files\\Tarvo\\Wendaro\\") + c.library + ".dll\nFlags=0\n");
+    std::u16string caption, text;
+    const int code = Run({
+        [&] {
+          HWND box = platform::controls::OpenMessageBox();
+          ASSERT_NE(box, nullptr) << c.library;
+          caption = Text(box);
+          text = MessageTextOf(box);
+          Push(KeyStep("Return"));
+        },
+        [&] {
+          EXPECT_EQ(platform::controls::OpenMessageBox(), nullptr);
+          EXPECT_NE(Host(), nullptr) << "the screen is there";
+          EXPECT_EQ(Item(), nullptr);
+          ChooseFromMenu(0);  // options of no item
+        },
+        [&] {
+          HWND box = platform::controls::OpenMessageBox();
+          ASSERT_NE(box, nullptr);
+          EXPECT_EQ(MessageTextOf(box), u"There is no item on the Today screen.");
+          Push(KeyStep("Return"));
+        },
+        [] { ChooseFromMenu(1); },
+    });
+    EXPECT_EQ(code, 0) << c.library;
+    EXPECT_EQ(caption, u"Today");
+    const std::u16string library = u"\\Program Files\\Tarvo\\Wendaro\\" +
+                                   platform::device::Utf16FromUtf8(c.library) + u".dll";
+    EXPECT_EQ(text, u"The Today item could not be shown.\n" + library + u"\n" + c.why);
+    Stop();
+  }
+}
+
+// ---- the end --------------------------------------------------------------------------------
+
+TEST_F(TodayHostTest, QuittingDestroysTheItemAndUnloadsItsLibrary) {
+  Start();
+  HINSTANCE library = nullptr;
+  HWND item = nullptr;
+  EXPECT_EQ(Run({[&] {
+              item = Item();
+              library = HINSTANCE(GetWindowLong(item, GWL_HINSTANCE));
+              EXPECT_NE(GetProcAddress(library, MAKEINTRESOURCE(240)), nullptr);
+              ChooseFromMenu(1);
+            }}),
+            0);
+  EXPECT_FALSE(IsWindow(item));
+  EXPECT_FALSE(IsWindow(Host()));
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(library, MAKEINTRESOURCE(240)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE)) << "the library is no longer loaded";
+}
+
+}  // namespace
