@@ -274,7 +274,6 @@ TEST_F(InstanceTest, SignalsAndKillsLeaveNoFilesBehind) {
   ASSERT_GT(killed.pid, 0);
   const pid_t pid = killed.pid;
   EXPECT_EQ(End(killed, SIGKILL), 128 + SIGKILL);
-  EXPECT_EQ(FilesOf(pid).size(), 3u);
   EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Killed"), nullptr);
   EXPECT_TRUE(FilesOf(pid).empty());
   // And a normal end removes them too.
