@@ -28,6 +28,11 @@ class Backend {
   virtual void SetBusy(bool busy) { (void)busy; }
   // Another start of the program asked this one to come forward on the desktop.
   virtual void BringToFront() {}
+  // A top-level window's class icon, 0xAARRGGBB pixels; the first one offered stands for
+  // the program on the desktop.
+  virtual void SetIcon(int width, int height, const std::vector<uint32_t>& argb) {
+    (void)width, (void)height, (void)argb;
+  }
 };
 
 // The platform options that come before anything the program sees.
@@ -41,15 +46,19 @@ struct Options {
   bool headless = false;       // --headless
   std::string script;          // --script FILE
   bool help = false;           // --help
+  bool version = false;        // --version
+  bool seed = false;           // --seed: fill the device root, then end
   std::vector<std::string> rest;  // what follows, for the program
 };
 
 // The SDL window back end; nullptr (with a message on stderr) when no display opens.
 std::unique_ptr<Backend> CreateSdl(const Options& options);
 
-// Parses argv; false with a message in `error` when an option is malformed.
+// Parses argv; false with a message in `error` when an option is unknown or malformed,
+// or when --headless comes without a script to drive it.
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
 const char* OptionsHelp();     // the text --help prints
+const char* Version();         // this build's version, as --version prints it
 
 }  // namespace platform::backend
 

@@ -1,5 +1,6 @@
-// Fonts: the sans-serif family found once through fontconfig, FreeType faces, sized
-// instances with their glyph caches, font objects and text metrics.
+// Fonts: the dialog's sans-serif family found once through fontconfig, host families asked
+// for by name, FreeType faces, sized instances with their glyph caches, font objects and
+// text metrics.
 #include "platform/gdi/fonts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -11,9 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace platform::gdi {
 namespace {
@@ -30,16 +34,20 @@ const char* const kFamilies[] = {"Liberation Sans Narrow", "Liberation Sans", "D
 // land on whole pixels and small text reads black, not grey.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL;
 
-struct Faces {
-  bool resolved = false;
+constexpr size_t kMaxFamilies = 4;     // the dialog's and up to three asked for by name
+
+// One family's files and faces.
+struct Family {
   std::string files[kStyles];     // host font files by style; empty when none was found
-  FT_Library library = nullptr;
   FT_Face faces[kStyles] = {};    // opened on first use
   bool failed[kStyles] = {};      // the file would not open
 };
 
-Faces faces;                                                  // one per process
-std::map<std::pair<int, int>, std::unique_ptr<FontInstance>> instances;  // by (style, em)
+bool resolved = false;                       // the dialog's family and the library are set up
+FT_Library library = nullptr;
+std::vector<Family> families;                // [0] the dialog's; then families asked for by name
+std::map<std::string, int> familyByName;     // lower-case names asked for; 0 where the host has none
+std::map<std::tuple<int, int, int>, std::unique_ptr<FontInstance>> instances;  // by (family, style, em)
 
 // Asks fontconfig for the best file of one family and style; empty if the family is not there.
 std::string Match(const char* family, int style) {
@@ -63,40 +71,72 @@ std::string Match(const char* family, int style) {
   return file;
 }
 
+// The files of one family by style, or false when the host does not have it.
+bool MatchFamily(const char* name, Family* family) {
+  family->files[0] = Match(name, 0);
+  if (family->files[0].empty()) return false;
+  for (int s = 1; s < kStyles; ++s) family->files[s] = Match(name, s);
+  return true;
+}
+
 // Finds the files once, then lets fontconfig go: its configuration is the biggest memory
 // cost of text and nothing needs it afterwards.
 void Resolve() {
-  if (faces.resolved) return;
-  faces.resolved = true;
+  if (resolved) return;
+  resolved = true;
+  families.emplace_back();
   if (!FcInit()) return;
-  for (const char* family : kFamilies) {
-    std::string regular = Match(family, 0);
-    if (regular.empty()) continue;
-    faces.files[0] = regular;
-    for (int s = 1; s < kStyles; ++s) faces.files[s] = Match(family, s);
-    break;
-  }
+  for (const char* name : kFamilies)
+    if (MatchFamily(name, &families[0])) break;
   FcFini();
-  FT_Init_FreeType(&faces.library);
+  FT_Init_FreeType(&library);
   FT_UInt classic = TT_INTERPRETER_VERSION_35;  // hints across as well as down
-  FT_Property_Set(faces.library, "truetype", "interpreter-version", &classic);
+  FT_Property_Set(library, "truetype", "interpreter-version", &classic);
 }
 
-FT_Face Face(int style) {
+// The family that draws `font`: the one its face name names when the host has it. The
+// device's own faces ("System", "Tahoma") and no name at all are the dialog's family.
+// A name is looked up once, with fontconfig taken up again for just that.
+int FamilyFor(const Font* font) {
   Resolve();
-  if (!faces.library || faces.failed[style]) return nullptr;
-  if (!faces.faces[style]) {
-    const std::string& file = faces.files[style];
-    if (file.empty() || FT_New_Face(faces.library, file.c_str(), 0, &faces.faces[style])) {
-      faces.faces[style] = nullptr;
-      faces.failed[style] = true;
+  std::string name, lower;
+  for (int i = 0; i < LF_FACESIZE && font->logical.lfFaceName[i]; ++i) {
+    const WCHAR c = font->logical.lfFaceName[i];
+    name += c < 0x80 ? char(c) : '?';
+    lower += c < 0x80 ? char(std::tolower(c)) : '?';
+  }
+  if (lower.empty() || lower == "system" || lower == "tahoma") return 0;
+  auto known = familyByName.find(lower);
+  if (known != familyByName.end()) return known->second;
+  int index = 0;
+  Family family;
+  if (families.size() < kMaxFamilies && FcInit()) {
+    if (MatchFamily(name.c_str(), &family)) {
+      families.push_back(family);
+      index = int(families.size()) - 1;
+    }
+    FcFini();
+  }
+  familyByName[lower] = index;
+  return index;
+}
+
+FT_Face Face(int familyIndex, int style) {
+  Resolve();
+  Family& family = families[size_t(familyIndex)];
+  if (!library || family.failed[style]) return nullptr;
+  if (!family.faces[style]) {
+    const std::string& file = family.files[style];
+    if (file.empty() || FT_New_Face(library, file.c_str(), 0, &family.faces[style])) {
+      family.faces[style] = nullptr;
+      family.failed[style] = true;
     }
   }
-  return faces.faces[style];
+  return family.faces[style];
 }
 
 void Measure(FontInstance* f) {
-  FT_Face face = Face(f->style);
+  FT_Face face = Face(f->family, f->style);
   if (!face) {
     f->ascent = (f->em * 9 + 9) / 10;
     f->descent = (f->em + 4) / 5;
@@ -111,13 +151,13 @@ void Measure(FontInstance* f) {
   f->aveWidth = GlyphFor(f, U'x').advance;
 }
 
-int EmFor(const Font* font) {
+int EmFor(const Font* font, int family) {
   LONG h = font->logical.lfHeight;
   if (font->em > 0) return font->em;
   if (h < 0) return std::min<int>(int(-int64_t(h)), kMaxEm);
   if (h == 0) return DialogEm(10, DisplayDpi());
   // A positive height is the cell: scale by the face's ascent-plus-descent per em.
-  FT_Face face = Face(0);
+  FT_Face face = Face(family, 0);
   double cell = face ? double(face->ascender - face->descender) / face->units_per_EM : 1.15;
   return std::clamp(int(std::lround(h / cell)), 1, kMaxEm);
 }
@@ -132,15 +172,17 @@ int DialogEm(int pointSize, int dpi) {
 
 FontInstance* InstanceFor(const Font* font) {
   int style = (font->logical.lfWeight >= FW_SEMIBOLD ? 1 : 0) | (font->logical.lfItalic ? 2 : 0);
-  int em = EmFor(font);
-  auto key = std::make_pair(style, em);
+  const int family = FamilyFor(font);
+  int em = EmFor(font, family);
+  auto key = std::make_tuple(family, style, em);
   auto it = instances.find(key);
   if (it != instances.end()) return it->second.get();
   if (instances.size() >= kMaxInstances) instances.clear();
   auto f = std::make_unique<FontInstance>();
   f->em = em;
   f->style = style;
-  if (!Face(style)) {  // fall back to the regular file and shape it ourselves
+  f->family = family;
+  if (!Face(family, style)) {  // fall back to the regular file and shape it ourselves
     f->synthBold = style & 1;
     f->synthItalic = style & 2;
     f->style = 0;
@@ -156,7 +198,7 @@ const Glyph& GlyphFor(FontInstance* f, char32_t c) {
   if (it != f->glyphs.end()) return it->second;
   if (f->glyphs.size() >= kMaxGlyphs) f->glyphs.clear();
   Glyph& g = f->glyphs[c];
-  FT_Face face = Face(f->style);
+  FT_Face face = Face(f->family, f->style);
   if (!face) {
     g.advance = f->em / 2;
     g.advance64 = g.advance * 64;

@@ -51,8 +51,6 @@ void ReapChildren();
 // letters, digits, '_' and '-' only; false for anything else. Such paths name a program
 // (".exe") or a library (".dll") of this build rather than a file on the device.
 bool NameInProgramDirectory(const WCHAR* file, const std::u16string& extension, std::string* name);
-// The host directory of the running program.
-std::string ExecutableDirectory();
 
 // The single-instance service: this process's published windows and its listener, in
 // the user's private instance directory (empty while the service is off).

@@ -10,11 +10,14 @@ namespace {
 std::mutex rootLock;     // guards root
 std::string root;        // empty until set or first asked for
 
+// Empty when neither place is set: a shared directory such as /tmp is never a fallback,
+// since other users could plant files and links there.
 std::string DefaultRoot() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && *data == '/') return std::string(data) + "/tarvo-wendaro";
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/tarvo-wendaro";
+  if (home && *home == '/') return std::string(home) + "/.local/share/tarvo-wendaro";
+  return "";
 }
 
 void AppendUtf8(std::string* out, char32_t c) {
@@ -92,6 +95,10 @@ std::u16string Utf16FromUtf8(const char* text) {
 bool ToRelativePath(const WCHAR* devicePath, std::string* relative) {
   if (!devicePath || (devicePath[0] != u'\\' && devicePath[0] != u'/')) {
     SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+  }
+  if (Root().empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);  // no device root to map below
     return false;
   }
   std::string mapped;

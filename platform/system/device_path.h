@@ -8,7 +8,8 @@
 
 namespace platform::device {
 
-// The device root; by default $XDG_DATA_HOME/tarvo-wendaro (~/.local/share/tarvo-wendaro).
+// The device root; by default $XDG_DATA_HOME/tarvo-wendaro (~/.local/share/tarvo-wendaro),
+// empty when neither XDG_DATA_HOME nor HOME is set (then no device path maps).
 void SetRoot(const std::string& hostDirectory);
 std::string Root();
 

@@ -745,6 +745,15 @@ std::u16string StaticTextOf(HWND box) {
   return found;
 }
 
+// Notes the open message box's caption and text, and answers it with Return.
+void AnswerMessageBox(std::vector<std::u16string>* captions, std::vector<std::u16string>* texts) {
+  HWND box = platform::controls::OpenMessageBox();
+  ASSERT_TRUE(box);
+  captions->push_back(Text(box));
+  texts->push_back(StaticTextOf(box));
+  Push(KeyStep("Return"));
+}
+
 TEST_F(MainWindowTest, TheManualOpensWithTheDesktopsOpener) {
   const std::string root = platform::test::DeviceRoot();
   const std::string dir = root + "/Program Files/Tarvo/Wendaro";
@@ -776,13 +785,7 @@ TEST_F(MainWindowTest, TheManualOpensWithTheDesktopsOpener) {
 
 TEST_F(MainWindowTest, AMissingManualIsReported) {
   std::vector<std::u16string> captions, texts;
-  auto answer = [&] {
-    HWND box = platform::controls::OpenMessageBox();
-    ASSERT_TRUE(box);
-    captions.push_back(Text(box));
-    texts.push_back(StaticTextOf(box));
-    Push(KeyStep("Return"));
-  };
+  auto answer = [&] { AnswerMessageBox(&captions, &texts); };
   const int code = Run({
       [] { ChooseFromMenuBar(1, 1); },
       answer,  // the platform's own notice: the call does not ask it to keep quiet
@@ -796,6 +799,28 @@ TEST_F(MainWindowTest, AMissingManualIsReported) {
   ASSERT_EQ(captions.size(), 2u);
   EXPECT_EQ(captions[1], u"Prompt");
   EXPECT_EQ(texts[1], u"If you can't open user manual, please open it under installation directory.");
+}
+
+TEST_F(MainWindowTest, WithNoOpenerInstalledTheManualSaysWhatIsMissing) {
+  const std::string root = platform::test::DeviceRoot();
+  const std::string dir = root + "/Program Files/Tarvo/Wendaro";
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir + "/Wendaro_Manual.htm") << "<html></html>"; }
+  // A desktop without xdg-utils: nothing on the search path opens documents.
+  const std::string emptyPath = root + "/no-programs";
+  std::filesystem::create_directories(emptyPath);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", emptyPath.c_str(), 1);
+  unsetenv("WENDARO_OPENER");
+  std::vector<std::u16string> captions, texts;
+  auto answer = [&] { AnswerMessageBox(&captions, &texts); };
+  const int code = Run({[] { ChooseFromMenuBar(1, 1); }, answer, answer, [] { ChooseFromMenuBar(1, 2); }});
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], u"No program to open documents is installed: xdg-open was not found. Install xdg-utils, "
+                      u"or name one in WENDARO_OPENER.");
+  EXPECT_EQ(captions[1], u"Prompt");
 }
 
 // ---- a second start ----------------------------------------------------------------------

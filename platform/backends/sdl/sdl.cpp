@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_path.h"
+#include "platform/system/device_root.h"
 #include "platform/window/internal.h"
 
 namespace platform::backend {
@@ -127,6 +130,15 @@ class Sdl : public Backend {
     if (window_) SDL_RaiseWindow(window_);
   }
 
+  // The first icon offered is the window's; kept until the window is made.
+  void SetIcon(int width, int height, const std::vector<uint32_t>& argb) override {
+    if (!icon_.empty() || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height)) return;
+    iconWidth_ = width;
+    iconHeight_ = height;
+    icon_.assign(argb.begin(), argb.begin() + ptrdiff_t(size_t(width) * size_t(height)));
+    ShowIcon();
+  }
+
  private:
   // The desktop window is made when there is a first frame to show, not at start: a
   // second start that only hands over to the running copy never maps a window of its
@@ -140,7 +152,18 @@ class Sdl : public Backend {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       win::PushInput(InputEvent{InputEvent::Quit});
     }
+    ShowIcon();
     return window_ != nullptr;
+  }
+
+  void ShowIcon() {
+    if (!window_ || iconSet_ || icon_.empty()) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32, iconWidth_ * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    iconSet_ = true;
   }
 
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
@@ -236,19 +259,63 @@ class Sdl : public Backend {
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
+  bool iconSet_ = false;          // the window shows the program's icon
+  std::vector<uint32_t> icon_;    // that icon, 0xAARRGGBB, offered before the window was made
+  int iconWidth_ = 0, iconHeight_ = 0;
 };
+
+// SDL falls back to drivers that draw into memory when no display opens; those show
+// nothing to anyone, so they count only when the user asked for them by name.
+bool ShowsAWindow() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
+// The name of this program's executable file, such as "wendaro".
+std::string ProgramFileName() {
+  const std::string path = device::ExecutablePath();
+  return path.substr(path.rfind('/') + 1);
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdl(const Options& options) {
+  if (!DisplayNamed()) {
+    std::fprintf(stderr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return nullptr;
+  }
   // Without this SDL backs the window surface with a GL texture: on a machine without a
   // GPU that loads a software GL stack with a thread per core, ~100 MiB, and costs a
   // full-window upload per present. The plain X11 surface sends only the changed rects.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // The window's class is the program's name, by which the desktop groups its windows and
+  // its menu entry (StartupWMClass) finds them; SDL reads it when it opens the display.
+  const std::string name = ProgramFileName();
+  if (!name.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
+  }
   // Opening the display here tells at once when there is none; the window itself comes
   // with the first frame.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (!ShowsAWindow()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "no display: cannot open %s\n", display && *display ? display : "the Wayland display");
+    SDL_Quit();
     return nullptr;
   }
   return std::make_unique<Sdl>(options.width, options.height, options.zoom);
