@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev                      # libFuzzer targets
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-liberation2 fonts-liberation  # the last has the narrow face the dialogs use
-  libcurl4-openssl-dev libpugixml-dev
+  libcurl4-openssl-dev libpugixml-dev ca-certificates curl   # the services over HTTP(S); curl for bench/
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   nlohmann-json3-dev                            # the feeds bridge; tests read the dump step's JSON
   xvfb xauth x11-utils x11-apps                 # window smoke tests: xwininfo, xwd (and xclock for bench/)

@@ -7,39 +7,40 @@
 
 #include "platform/gdi/images.h"
 #include "platform/gdi/paint.h"
-#include "platform/system/device_path.h"
+#include "platform/system/below_root.h"
 
 using namespace platform;
 using namespace platform::gdi;
 
 namespace {
 
-constexpr long kMaxFileBytes = 64L << 20;  // no picture of ours comes near this
+// Pages load their pictures at every paint, once a second for the clocks: a file past
+// this size is refused by its size alone, unread. Our largest picture, the 2x world map,
+// is well under a megabyte.
+constexpr off_t kMaxFileBytes = 4L << 20;
 
-// One open, one fstat and the reads: pages load their pictures at every paint.
-bool ReadHostFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
+// One open, one fstat and the reads. The open never follows a link out of the root and
+// never waits on a FIFO in the picture's place.
+bool ReadDeviceFile(const WCHAR* devicePath, std::vector<uint8_t>* bytes) {
+  platform::device::HostFd fd;
+  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY, 0, &fd)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
   struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileBytes;
+  bool ok = ::fstat(fd.Get(), &info) == 0 && info.st_size <= kMaxFileBytes;
   if (ok) {
     bytes->resize(size_t(info.st_size));
     size_t done = 0;
     while (ok && done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      const ssize_t n = ::read(fd.Get(), bytes->data() + done, bytes->size() - done);
       if (n < 0 && errno == EINTR) continue;
       ok = n > 0;
       if (ok) done += size_t(n);
     }
   }
-  ::close(fd);
   if (!ok) SetLastError(ERROR_READ_FAULT);
   return ok;
-}
-
-bool ReadDeviceFile(const WCHAR* devicePath, std::vector<uint8_t>* bytes) {
-  std::string host;
-  return platform::device::ToHostPath(devicePath, &host) && ReadHostFile(host, bytes);
 }
 
 // Nearest-pixel scaling of an image to w x h.

@@ -1,6 +1,7 @@
 // Shell execution with the verb "open": a document goes to the desktop's opener, a device
 // program path starts that program of this build. Children are started with
 // posix_spawnp and an argument vector, never through a shell, and reaped later.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include "platform/backends/backend.h"
 #include "platform/controls/controls.h"
+#include "platform/system/below_root.h"
 #include "platform/system/device_path.h"
 #include "platform/system/device_root.h"
 #include "platform/shell/internal.h"
@@ -116,11 +118,8 @@ bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
     return Spawn(program, args, error);
   }
   std::string host;
-  if (!device::ToHostPath(info->lpFile, &host)) {
-    *error = ERROR_FILE_NOT_FOUND;
-    return false;
-  }
-  if (!RegularFile(host)) {
+  device::HostFd document;  // a regular file below the root, reached through no link out of it
+  if (!device::ToHostPath(info->lpFile, &host) || device::OpenDeviceFile(info->lpFile, O_RDONLY, 0, &document)) {
     *error = ERROR_FILE_NOT_FOUND;
     return false;
   }

@@ -18,6 +18,10 @@ std::string Root();
 // separator that could leave the root. Both "\" and "/" separate device components.
 bool ToHostPath(const WCHAR* devicePath, std::string* hostPath);
 
+// The same path relative to the root ("Program Files/Tarvo/Wendaro/plugin.ini"; empty
+// for the root itself). Opening it must not follow links out of the root: below_root.h.
+bool ToRelativePath(const WCHAR* devicePath, std::string* relative);
+
 // The device path of the program directory and of a file in it.
 const WCHAR* ProgramDirectory();  // u"\\Program Files\\Tarvo\\Wendaro"
 

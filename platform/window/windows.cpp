@@ -288,6 +288,7 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
     w->owner = parentWindow ? TopLevelOf(parentWindow) : nullptr;
     InsertTopLevel(w);
     OfferIcon(w->icon);
+    TopLevelsChanged();  // findable from other processes from now on
   }
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
@@ -329,6 +330,7 @@ BOOL DestroyWindow(HWND window) {
   Window* top = IsTopLevel(w) ? w : nullptr;
   HWND owner = top && top->owner ? top->owner->handle : nullptr;
   FreeWindow(w);
+  if (top) TopLevelsChanged();
   if (!top || !wasActive) return TRUE;
   // The activation goes back to the owner, as when an owned window is hidden.
   Window* back = FromHandle(owner);

@@ -49,13 +49,14 @@ bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
 
 class Sdl : public Backend {
  public:
-  Sdl(SDL_Window* window, int zoom) : window_(window), zoom_(zoom) {
+  Sdl(int width, int height, int zoom, const char* title)
+      : title_(title), width_(width), height_(height), zoom_(zoom) {
     wakeEvent_ = SDL_RegisterEvents(1);
   }
 
   ~Sdl() override {
     if (busyCursor_) SDL_FreeCursor(busyCursor_);
-    SDL_DestroyWindow(window_);
+    if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
@@ -75,6 +76,7 @@ class Sdl : public Backend {
   }
 
   void Present(const gdi::Surface& screen, const RECT& damage) override {
+    if (!MakeWindow()) return;
     RECT changed = Changed(screen, damage);
     if (RectEmpty(changed)) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
@@ -113,7 +115,9 @@ class Sdl : public Backend {
   }
 
   void ScreenChanged(int width, int height) override {
-    SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
+    width_ = width;
+    height_ = height;
+    if (window_) SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
     shown_.clear();
   }
 
@@ -123,19 +127,46 @@ class Sdl : public Backend {
     if (busy && !busyCursor_) busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_SetCursor(busy && busyCursor_ ? busyCursor_ : SDL_GetDefaultCursor());
   }
-  void BringToFront() override { SDL_RaiseWindow(window_); }
+  void BringToFront() override {
+    if (window_) SDL_RaiseWindow(window_);
+  }
 
+  // The first icon offered is the window's; kept until the window is made.
   void SetIcon(int width, int height, const std::vector<uint32_t>& argb) override {
-    if (iconSet_ || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height)) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), width, height, 32,
-                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon_.empty() || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height)) return;
+    iconWidth_ = width;
+    iconHeight_ = height;
+    icon_.assign(argb.begin(), argb.begin() + ptrdiff_t(size_t(width) * size_t(height)));
+    ShowIcon();
+  }
+
+ private:
+  // The desktop window is made when there is a first frame to show, not at start: a
+  // second start that only hands over to the running copy never maps a window of its
+  // own, and so takes neither the screen nor the keyboard focus from it.
+  bool MakeWindow() {
+    if (window_ || failed_) return window_ != nullptr;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * zoom_,
+                               height_ * zoom_, 0);
+    if (!window_) {
+      failed_ = true;
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      win::PushInput(InputEvent{InputEvent::Quit});
+    }
+    ShowIcon();
+    return window_ != nullptr;
+  }
+
+  void ShowIcon() {
+    if (!window_ || iconSet_ || icon_.empty()) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32, iconWidth_ * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
     iconSet_ = true;
   }
 
- private:
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
   RECT Changed(const gdi::Surface& screen, const RECT& damage) {
     if (shown_.size() != screen.pixels.size() || showWhole_) {
@@ -220,7 +251,10 @@ class Sdl : public Backend {
     win::PushInput(InputEvent{down ? InputEvent::KeyDown : InputEvent::KeyUp, 0, 0, vk, down ? ch : WCHAR(0)});
   }
 
-  SDL_Window* window_;
+  std::string title_;             // the window's, the program's name on the desktop
+  SDL_Window* window_ = nullptr;  // made at the first frame
+  bool failed_ = false;           // making it failed: the program is told to quit
+  int width_, height_;            // the device screen, for the window's size
   int zoom_;
   Uint32 wakeEvent_;              // the event type that ends a wait early
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
@@ -228,6 +262,8 @@ class Sdl : public Backend {
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
   bool iconSet_ = false;          // the window shows the program's icon
+  std::vector<uint32_t> icon_;    // that icon, 0xAARRGGBB, offered before the window was made
+  int iconWidth_ = 0, iconHeight_ = 0;
 };
 
 // SDL falls back to drivers that draw into memory when no display opens; those show
@@ -272,6 +308,8 @@ std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title) {
     setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
   }
+  // Opening the display here tells at once when there is none; the window itself comes
+  // with the first frame.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no display: %s\n", SDL_GetError());
     return nullptr;
@@ -282,14 +320,7 @@ std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width * options.zoom, options.height * options.zoom, 0);
-  if (!window) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-    SDL_Quit();
-    return nullptr;
-  }
-  return std::make_unique<Sdl>(window, options.zoom);
+  return std::make_unique<Sdl>(options.width, options.height, options.zoom, title);
 }
 
 }  // namespace platform::backend

@@ -1,6 +1,7 @@
 // Image files: BMP decoding of every depth, refusal of malformed files, PNG round trips,
 // loading by device path, and icons drawn through their alpha.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -191,6 +192,33 @@ TEST(Files, LoadByDevicePath) {
   HANDLE icon = gdi::LoadImageFile(u"\\Program Files\\Tarvo\\Wendaro\\clock1_small.bmp", IMAGE_ICON, 4, 4);
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(DestroyIcon(static_cast<HICON>(icon)));
+  platform::device::SetRoot(oldRoot);
+}
+
+TEST(Files, FifosLinksAndHugeFilesAreNotPictures) {
+  TempDir dir;
+  std::string oldRoot = platform::device::Root();
+  platform::device::SetRoot(dir.path + "/root");
+  const std::string program = dir.path + "/root/Program Files/Tarvo/Wendaro";
+  WriteFile(dir.path + "/outside.bmp", MakeBmp(2, 2, 24, false, {}, {0, 0xFF0000, 0, 0}));
+  WriteFile(program + "/clock1_small.bmp", MakeBmp(2, 2, 24, false, {}, {0, 0xFF0000, 0, 0}));
+  // A FIFO: an open that waited for its writer would hang this test.
+  ASSERT_EQ(mkfifo((program + "/worldmap.bmp").c_str(), 0600), 0);
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\worldmap.bmp"), nullptr);
+  // A link out of the root.
+  std::filesystem::create_symlink(dir.path + "/outside.bmp", program + "/clock2_small.bmp");
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock2_small.bmp"), nullptr);
+  // A well-formed picture far larger than any of ours (sparse on the disk): refused unread.
+  std::vector<uint8_t> huge = MakeBmp(2, 2, 32, false, {}, {0, 0, 0, 0});
+  huge[18] = 0x00, huge[19] = 0x08;  // 2048 wide
+  huge[22] = 0x00, huge[23] = 0x10;  // 4096 high: 32 MiB of pixels
+  WriteFile(program + "/clock3_small.bmp", huge);
+  std::filesystem::resize_file(program + "/clock3_small.bmp", 54 + (32u << 20));
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock3_small.bmp"), nullptr);
+  // What stays a picture.
+  HBITMAP b = SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock1_small.bmp");
+  EXPECT_NE(b, nullptr);
+  DeleteObject(b);
   platform::device::SetRoot(oldRoot);
 }
 

@@ -2,6 +2,8 @@
 // item stands in each shape and resolution and after a turn, the colours and background
 // it is given, the refresh query on the host's timer, the options dialog from the menu
 // with its flags kept across runs, libraries that cannot be had, and the unloading.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -170,6 +172,32 @@ TEST_F(TodayHostTest, WithoutASettingsFileTheInstalledItemIsShown) {
             }}),
             0);
   EXPECT_FALSE(std::filesystem::exists(HostFile("Windows/today.ini"))) << "nothing changed, nothing written";
+}
+
+TEST_F(TodayHostTest, TheSettingsFileIsNeverReachedThroughALinkOrWaitedOn) {
+  Start();
+  const std::string outside = platform::test::DeviceRoot() + "-outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside + "/today.ini") << "[Elsewhere]\nDLL=\\elsewhere.dll\nFlags=7\n";
+  std::filesystem::create_directories(HostFile("Windows"));
+  // A link out of the root in the settings file's place: read as no file at all.
+  std::filesystem::create_symlink(outside + "/today.ini", HostFile("Windows/today.ini"));
+  EXPECT_EQ(ReadTodaySettings().name, u"Tarvo Wendaro");
+  // A FIFO there: refused at once rather than waited on.
+  std::filesystem::remove(HostFile("Windows/today.ini"));
+  ASSERT_EQ(mkfifo(HostFile("Windows/today.ini").c_str(), 0600), 0);
+  EXPECT_EQ(ReadTodaySettings().flags, 0u);
+  std::filesystem::remove(HostFile("Windows/today.ini"));
+  // A link planted under the scratch file's name: the write makes a file of its own.
+  std::filesystem::create_symlink(outside + "/today.ini", HostFile("Windows/today.ini.new"));
+  TodaySettings settings = ReadTodaySettings();
+  settings.flags = 3;
+  EXPECT_TRUE(WriteTodaySettings(settings));
+  EXPECT_EQ(Settings(), "[Tarvo Wendaro]\nDLL=\\Program Files\\Tarvo\\Wendaro\\todayitem.dll\nFlags=3\n");
+  std::ifstream kept(outside + "/today.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+            "[Elsewhere]\nDLL=\\elsewhere.dll\nFlags=7\n");
+  std::filesystem::remove_all(outside);
 }
 
 // ---- libraries that cannot be had ----------------------------------------------------------
