@@ -53,4 +53,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/platform/win
 # Text needs a font that fontconfig finds; the manual opens with the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The feeds' socket unit is enabled for every user's session, and disabled on removal.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${desktop}/postinst;${desktop}/prerm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

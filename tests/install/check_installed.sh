@@ -38,12 +38,15 @@ manual=$share/man/man1/wendaro.1
 for option in $("$wendaro" --help | grep -o -- '^  --[a-z]*' | tr -d ' '); do
   grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page does not tell of $option"
 done
-unit=$prefix/lib/systemd/user/wendaro-feeds.service
-if [ -f "$unit" ]; then
+for unit in "$prefix"/lib/systemd/user/wendaro-feeds.{service,socket}; do
+  [ -f "$unit" ] || fail "no $unit"
   for command in $(sed -n 's/^ExecStart[A-Za-z]*=\([^ ]*\).*/\1/p' "$unit"); do
     [ -x "$command" ] || fail "$unit starts $command, which is not installed"
   done
-fi
+done
+grep -qx 'ListenStream=127.0.0.1:47800' "$prefix/lib/systemd/user/wendaro-feeds.socket" ||
+  fail "the feeds' socket does not listen where services.ini points"
+[ -f "$share/man/man1/wendaro-feeds.1" ] || fail "no manual page of wendaro-feeds"
 "$wendaro" --version | grep -qx "wendaro (Tarvo Wendaro) [0-9.]*" || fail "--version says: $("$wendaro" --version)"
 
 # A fresh user: the device directory is made and seeded at the first start.
