@@ -3,5 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/seed.sh "${WENDARO_BUILD_DIR:-build}/test-device"
 ctest --test-dir "${WENDARO_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)" "$@"

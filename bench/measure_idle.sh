@@ -123,7 +123,7 @@ for round in $(seq "$rounds"); do
   WENDARO_START_PAGE=2 measure "wendaro Map page" "Tarvo Wendaro" "$build/bin/wendaro" --root "$work/root"
   if [ -x "$build/bin/todayhost" ]; then
     # The Today screen with its item: a refresh query every 2 s, a redraw at each minute.
-    measure "todayhost (SDL)" "Tarvo Wendaro" "$build/bin/todayhost" --root "$work/root"
+    measure "todayhost (SDL)" "Tarvo Wendaro Today" "$build/bin/todayhost" --root "$work/root"
   fi
 done
 

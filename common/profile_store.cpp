@@ -14,7 +14,22 @@ const WCHAR scratchName[] = u"tarvo_quenby_ini";  // the one scratch file of eve
 const int copyBufferSize = 1025;                  // CopyProfileFile's line buffer
 const int rawBlockSize = 1024;                    // bytes per read when an append copies the file
 
-std::recursive_mutex storeLock;  // makes every operation one unit, whichever thread calls
+const DWORD unitWaitMs = 10000;                   // longest wait for another process's operation
+
+std::recursive_mutex storeLock;  // makes every operation one unit among this process's threads
+
+// Makes one operation a unit among processes too: the directory that holds the profile
+// file, and so the one scratch file beside it, is locked for it (shared by readers).
+// False when another process held the directory for longer than unitWaitMs; a directory
+// that cannot be locked at all (it is missing) leaves the operation to fail on its own.
+bool EnterStore(const WCHAR* path, bool writing, HANDLE* unit) {
+  *unit = path ? platform::device::LockDirectoryOf(path, writing, unitWaitMs) : nullptr;
+  return *unit || GetLastError() != ERROR_TIMEOUT;
+}
+
+void LeaveStore(HANDLE unit) {
+  if (unit) CloseHandle(unit);
+}
 
 bool IsSelfEndedLine(const char* line, int length) {
   // The reader ended this line without consuming a line end: at the limit, or at a form
@@ -167,10 +182,17 @@ int CopyRawBytes(FILE* in, FILE* out, int* lastByte) {
   }
 }
 
+// Creates the scratch file fresh: whatever has its name (a file left by a failed rewrite,
+// or a link planted there) goes first, and the new file is never opened through a link.
+FILE* CreateScratchFile(const WCHAR* scratch) {
+  _wremove(scratch);
+  return _wfopen(scratch, u"wx");
+}
+
 // Adds `section` with its one entry at the end of the file (creating the file).
 int AppendProfileSection(const WCHAR* path, const WCHAR* scratch, const char* section, const char* key,
                          const char* value) {
-  FILE* out = _wfopen(scratch, u"w");
+  FILE* out = CreateScratchFile(scratch);
   if (!out) return PROFILE_CANNOT_WRITE;
   int result = PROFILE_DONE;
   int lastByte = -1;
@@ -192,7 +214,7 @@ int AppendProfileSection(const WCHAR* path, const WCHAR* scratch, const char* se
 // of the found entry and its continuation lines.
 int RewriteProfileEntry(const WCHAR* path, const WCHAR* scratch, const char* key, const char* value,
                         const ProfileLookup& at, bool keyFound) {
-  FILE* out = _wfopen(scratch, u"w");
+  FILE* out = CreateScratchFile(scratch);
   if (!out) return PROFILE_CANNOT_WRITE;
   FILE* in = _wfopen(path, u"rb");
   if (!in) {
@@ -283,16 +305,19 @@ int LookupProfileKey(const WCHAR* path, const char* section, const char* key, ch
 int ReadProfileString(const WCHAR* path, const char* section, const char* key, char* value) {
   assert(section && key && value && "ReadProfileString needs a section, a key and a value buffer");
   std::lock_guard<std::recursive_mutex> hold(storeLock);
+  HANDLE unit = nullptr;
+  if (!EnterStore(path, false, &unit)) return PROFILE_CANNOT_READ;
   char found[lineLimit + 1];
   ProfileLookup at;
   const int result = LookupProfileKey(path, section, key, found, &at);
+  LeaveStore(unit);
   if (result == PROFILE_DONE) std::memcpy(value, found, std::strlen(found) + 1);
   return result;
 }
 
-int WriteProfileString(const WCHAR* path, const char* section, const char* key, const char* value) {
-  assert(section && key && value && "WriteProfileString needs a section, a key and a value");
-  std::lock_guard<std::recursive_mutex> hold(storeLock);
+namespace {
+
+int WriteProfileStringLocked(const WCHAR* path, const char* section, const char* key, const char* value) {
   char found[lineLimit + 1];
   ProfileLookup at;
   const int result = LookupProfileKey(path, section, key, found, &at);
@@ -305,8 +330,7 @@ int WriteProfileString(const WCHAR* path, const char* section, const char* key, 
   return RewriteProfileEntry(path, scratch, key, value, at, result == PROFILE_DONE);
 }
 
-int ListProfileSections(const WCHAR* path, char** names) {
-  std::lock_guard<std::recursive_mutex> hold(storeLock);
+int ListProfileSectionsLocked(const WCHAR* path, char** names) {
   FILE* in = _wfopen(path, u"r");
   if (!in) return PROFILE_CANNOT_READ;
   char line[lineLimit + 1];
@@ -340,8 +364,30 @@ int ListProfileSections(const WCHAR* path, char** names) {
   return result == PROFILE_DONE ? count : result;
 }
 
-int CopyProfileFile(const WCHAR* source, const WCHAR* target) {
+}  // namespace
+
+int WriteProfileString(const WCHAR* path, const char* section, const char* key, const char* value) {
+  assert(section && key && value && "WriteProfileString needs a section, a key and a value");
   std::lock_guard<std::recursive_mutex> hold(storeLock);
+  HANDLE unit = nullptr;
+  if (!EnterStore(path, true, &unit)) return PROFILE_CANNOT_WRITE;
+  const int result = WriteProfileStringLocked(path, section, key, value);
+  LeaveStore(unit);
+  return result;
+}
+
+int ListProfileSections(const WCHAR* path, char** names) {
+  std::lock_guard<std::recursive_mutex> hold(storeLock);
+  HANDLE unit = nullptr;
+  if (!EnterStore(path, false, &unit)) return PROFILE_CANNOT_READ;
+  const int result = ListProfileSectionsLocked(path, names);
+  LeaveStore(unit);
+  return result;
+}
+
+namespace {
+
+int CopyProfileFileLocked(const WCHAR* source, const WCHAR* target) {
   FILE* in = _wfopen(source, u"r");
   if (!in) return PROFILE_CANNOT_READ;
   FILE* out = _wfopen(target, u"w");
@@ -364,6 +410,17 @@ int CopyProfileFile(const WCHAR* source, const WCHAR* target) {
   }
   std::fclose(in);
   return CloseWrittenFile(out, result);
+}
+
+}  // namespace
+
+int CopyProfileFile(const WCHAR* source, const WCHAR* target) {
+  std::lock_guard<std::recursive_mutex> hold(storeLock);
+  HANDLE unit = nullptr;
+  if (!EnterStore(target, true, &unit)) return PROFILE_CANNOT_WRITE;
+  const int result = CopyProfileFileLocked(source, target);
+  LeaveStore(unit);
+  return result;
 }
 
 void WideFromNarrow(const char* text, WCHAR* out) {

@@ -2,12 +2,18 @@
 // conversions between their 8-bit text and the controls' UTF-16.
 //
 // A file is read from its first line on every call and closed before the call returns;
-// nothing is cached. Every operation runs as one unit under one process-wide lock, so
-// the interface thread and the weather worker never see each other's half-done work.
+// nothing is cached. Every operation runs as one unit: under one lock among this
+// process's threads, and under a lock on the profile file's directory among processes
+// (wendaro beside the Today host, or two copies on one device root), so no caller ever
+// sees another's half-done work and no two rewrites share the scratch file. Readers
+// share the directory lock; a writer holds it alone. An operation that waits more than
+// ten seconds for another process gives up: -10 for a read or list, -11 for a write.
 //
 // Settled details of the format and of the rewrite:
 // - A rewrite goes through the scratch file `tarvo_quenby_ini` in the profile file's own
-//   directory, and the finished scratch file then takes the profile file's place in one
+//   directory, created fresh for every rewrite (whatever had its name, a link among them,
+//   is removed first, and it is never opened through a link), and the finished scratch
+//   file then takes the profile file's place in one
 //   atomic rename (flushed to the disk first). The profile file is never emptied and
 //   refilled, so a crash or a full disk leaves either the old or the new file, whole.
 //   When putting the scratch file in place fails, the result is

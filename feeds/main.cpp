@@ -20,7 +20,8 @@ const char* const kHelp =
     "on 127.0.0.1 for Tarvo Wendaro, from Open-Meteo's daily forecasts and the European\n"
     "Central Bank's euro reference rates.\n"
     "\n"
-    "  --port N            port on 127.0.0.1 (default 47800)\n"
+    "  --port N            port on 127.0.0.1 (default 47800; 0: any free one); a socket\n"
+    "                      passed by the service manager (socket activation) comes first\n"
     "  --client NAME       the weather account name to accept (default wendaro)\n"
     "  --weather-source URL  forecast source (default https://api.open-meteo.com)\n"
     "  --rates-source URL  reference rates document\n"
@@ -56,7 +57,7 @@ bool ParseOptions(int argc, char** argv, feeds::FeedsConfig* config, bool* initP
     } else if (option == "--init-password") {
       *initPassword = true;
     } else if (option == "--port") {
-      if (!needs("a port") || !Number(value, 1, 65535, &config->port)) return Fail("--port wants 1 to 65535");
+      if (!needs("a port") || !Number(value, 0, 65535, &config->port)) return Fail("--port wants 0 to 65535");
     } else if (option == "--cache-seconds") {
       if (!needs("seconds") || !Number(value, 0, 86400, &config->cacheSeconds))
         return Fail("--cache-seconds wants 0 to 86400");
@@ -105,9 +106,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   feeds::FeedsServer server(config);
-  const int port = server.Bind();
+  const int port = server.Bind(&error);
   if (port < 0) {
-    Fail("cannot listen on 127.0.0.1:" + std::to_string(config.port));
+    Fail(error);
     return 1;
   }
   std::printf("wendaro-feeds: serving on http://127.0.0.1:%d\n", port);

@@ -1,9 +1,14 @@
 // Routes of the bridge, the account check, and the short-lived cache of source answers.
 #include "feeds/server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "feeds/cities.h"
 #include "feeds/rates.h"
@@ -24,9 +29,39 @@ bool SameSecret(const std::string& given, const std::string& secret) {
 
 int SourceStatus(UpstreamResult result) { return result == UpstreamResult::TimedOut ? 504 : 502; }
 
+const int kFirstPassedSocket = 3;  // where a service manager puts the sockets it passes
+
+// The socket a service manager passed to this process (LISTEN_PID and LISTEN_FDS as its
+// socket activation sets them), or -1 when none was passed.
+int PassedSocket() {
+  const char* pid = std::getenv("LISTEN_PID");
+  const char* fds = std::getenv("LISTEN_FDS");
+  if (!pid || !fds || std::atol(pid) != long(getpid()) || std::atoi(fds) < 1) return -1;
+  return kFirstPassedSocket;
+}
+
+// The port of `fd` when it is a listening TCP socket on 127.0.0.1, else -1.
+int LoopbackListenerPort(int fd) {
+  int listening = 0;
+  socklen_t size = sizeof listening;
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
+      address.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+    return -1;
+  return ntohs(address.sin_port);
+}
+
 }  // namespace
 
-FeedsServer::FeedsServer(FeedsConfig config) : config_(std::move(config)), http_(new httplib::Server) {
+// An HTTP server that can also serve on a socket made elsewhere.
+class ListeningServer : public httplib::Server {
+ public:
+  void Adopt(int fd) { svr_sock_ = fd; }
+};
+
+FeedsServer::FeedsServer(FeedsConfig config) : config_(std::move(config)), http_(new ListeningServer) {
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);
   http_->set_payload_max_length(4096);
@@ -45,9 +80,18 @@ FeedsServer::FeedsServer(FeedsConfig config) : config_(std::move(config)), http_
 
 FeedsServer::~FeedsServer() = default;
 
-int FeedsServer::Bind() {
+int FeedsServer::Bind(std::string* error) {
+  if (const int passed = PassedSocket(); passed >= 0) {
+    unsetenv("LISTEN_PID");
+    unsetenv("LISTEN_FDS");
+    port_ = LoopbackListenerPort(passed);
+    if (port_ < 0) *error = "the socket passed to it is not a TCP listener on 127.0.0.1; it serves the loopback address only";
+    else http_->Adopt(passed);
+    return port_;
+  }
   if (config_.port == 0) port_ = http_->bind_to_any_port("127.0.0.1");
   else port_ = http_->bind_to_port("127.0.0.1", config_.port) ? config_.port : -1;
+  if (port_ < 0) *error = "cannot listen on 127.0.0.1:" + std::to_string(config_.port);
   return port_;
 }
 

@@ -11,19 +11,19 @@
 #include "feeds/config.h"
 #include "feeds/upstream.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace feeds {
+
+class ListeningServer;
 
 class FeedsServer {
  public:
   explicit FeedsServer(FeedsConfig config);
   ~FeedsServer();
 
-  // Binds 127.0.0.1 at the configured port; returns the port, or -1 when it cannot.
-  int Bind();
+  // Takes the listening socket that the service manager passed (socket activation), or
+  // else binds 127.0.0.1 at the configured port. Returns the port, or -1 with a reason in
+  // `error` (a passed socket that is not a TCP listener on the loopback address is refused).
+  int Bind(std::string* error);
   // Serves until Stop (from any thread).
   void Run();
   void Stop();
@@ -47,7 +47,7 @@ class FeedsServer {
 
   FeedsConfig config_;
   int port_ = -1;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<ListeningServer> http_;
   std::mutex cacheLock_;
   std::map<std::string, Cached> cache_;  // by source URL
 };

@@ -1,4 +1,5 @@
-// Fuzz target: the profile store's reader, lister and writer over arbitrary file bytes.
+// Fuzz target: the profile store's reader, lister and writer over arbitrary file bytes,
+// on a memory file system.
 // Besides "no crash, no overrun", it checks what a write promises: after PROFILE_DONE the
 // value reads back, after a failure the file is byte for byte what it was, and no
 // scratch file is left behind.
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "common/profile_store.h"
 #include "platform/system/device_path.h"
@@ -33,9 +35,18 @@ void Check(bool holds) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// Every input is written, read, rewritten and flushed: on a disk the flushes take most of
+// the time, so the files live in memory (/dev/shm) where the machine has it.
+std::string ScratchBase() {
+  const char* chosen = std::getenv("WENDARO_FUZZ_DIR");
+  if (chosen && *chosen) return chosen;
+  if (access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-profile-XXXXXX";
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = ScratchBase() + "/fuzz-profile-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   platform::device::SetRoot(pattern);
   rootDir = pattern;

@@ -1,21 +1,12 @@
 #!/usr/bin/env bash
-# Seeds the device directory with the installation data: the program directory
-# "\Program Files\Tarvo\Wendaro" under the device root. Installation files are
-# refreshed; files that the user's runs write (settings, marks, caches) are never
-# overwritten once they exist.
+# Seeds a device directory with the installation data, as every program of the build
+# does at start (one rule: installation files are replaced by newer installed ones; the
+# files that runs write — settings, marks, caches — are added when missing and never
+# overwritten).
+# Usage: scripts/seed.sh [ROOT]   (default: the programs' default device root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=${1:-${WENDARO_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/tarvo-wendaro}}
-program="$root/Program Files/Tarvo/Wendaro"
-mkdir -p "$program"
-user_files=" plugin.ini config.ini updatime_wth.ini weather.ttr moneyrate.ttr "
-for f in data/install/*; do
-  [ -e "$f" ] || continue
-  name=$(basename "$f")
-  if [[ "$user_files" == *" $name "* ]]; then
-    [ -e "$program/$name" ] || cp "$f" "$program/$name"
-  else
-    cp "$f" "$program/$name"
-  fi
-done
-echo "seed: device root $root"
+program="${WENDARO_BUILD_DIR:-build}/bin/wendaro"
+[ -x "$program" ] || { echo "seed: $program is not built yet (run scripts/setup.sh)" >&2; exit 1; }
+root=${1:-${WENDARO_ROOT:-}}
+if [ -n "$root" ]; then exec "$program" --seed --root "$root"; else exec "$program" --seed; fi

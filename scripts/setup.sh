@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Tarvo Wendaro need,
-# then configures and builds. Safe to run again: it installs only what is missing.
+# then configures and builds the targets given (everything when none is).
+# Safe to run again: it installs only what is missing.
 # Usable as root or, for a normal user, through sudo.
+# Usage: scripts/setup.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,10 +12,13 @@ packages=(
   clang libclang-rt-14-dev                      # libFuzzer targets
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-liberation2 fonts-liberation  # the last has the narrow face the dialogs use
-  libcurl4-openssl-dev libpugixml-dev
+  libcurl4-openssl-dev libpugixml-dev ca-certificates curl   # the services over HTTP(S); curl for bench/
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   nlohmann-json3-dev                            # the feeds bridge; tests read the dump step's JSON
   xvfb xauth x11-utils x11-apps                 # window smoke tests: xwininfo, xwd (and xclock for bench/)
+  xdotool                                       # the end-to-end test's pointer and keys through the X server
+  xdg-utils                                     # xdg-open, the desktop's opener for the manual
+  desktop-file-utils file                       # checking the menu entries; the Debian package's dependencies
   tzdata python3 python3-pil
 )
 
@@ -38,4 +43,4 @@ fi
 
 build=${WENDARO_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja ${WENDARO_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build"
+cmake --build "$build" ${1:+--target "$@"}

@@ -237,13 +237,14 @@ TEST_F(ProfileFiles, MissingAndUnusableFiles) {
 
 TEST_F(ProfileFiles, ReadErrorsAreReported) {
   // The process's own memory file opens as a regular file, and reading its first page fails.
-  std::filesystem::create_symlink("/proc/self/mem", root.Host("Program Files/Tarvo/Wendaro/plugin.ini"));
+  platform::device::SetRoot("/proc/self");
   char value[lineLimit + 1] = "default";
-  EXPECT_EQ(ReadProfileString(file.c_str(), "s", "k", value), PROFILE_READ_ERROR);
+  EXPECT_EQ(ReadProfileString(u"\\mem", "s", "k", value), PROFILE_READ_ERROR);
   EXPECT_STREQ(value, "default");
-  EXPECT_EQ(ListProfileSections(file.c_str(), nullptr), PROFILE_READ_ERROR);
-  EXPECT_EQ(WriteProfileString(file.c_str(), "s", "k", "v"), PROFILE_READ_ERROR);
-  EXPECT_FALSE(root.Exists("Program Files/Tarvo/Wendaro/tarvo_quenby_ini"));
+  EXPECT_EQ(ListProfileSections(u"\\mem", nullptr), PROFILE_READ_ERROR);
+  EXPECT_EQ(WriteProfileString(u"\\mem", "s", "k", "v"), PROFILE_READ_ERROR);
+  EXPECT_FALSE(std::filesystem::exists("/proc/self/tarvo_quenby_ini"));
+  platform::device::SetRoot(root.Dir());
 }
 
 TEST_F(ProfileFiles, UnreadableFile) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -227,6 +229,61 @@ TEST_F(ProfileWrites, TwoThreadsWritingAndReadingOneFile) {
   const std::string final = Get();
   EXPECT_EQ(final.rfind("# shared\n[other]\nx=1\n[plugin]\n", 0), 0u) << Visible(final);
   EXPECT_EQ(final.size(), std::string("# shared\n[other]\nx=1\n[plugin]\nfirst=299\nsecond=299\n").size());
+}
+
+TEST_F(ProfileWrites, LinksAndFifosNeverLeadOutOfTheRoot) {
+  const std::string outside = root.Dir() + "-outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside + "/victim") << "victim\n";
+  std::filesystem::permissions(outside + "/victim", std::filesystem::perms(0600));
+
+  // A link planted under the scratch file's name: the rewrite makes a file of its own.
+  Put("[s]\nk=old\n");
+  std::filesystem::create_symlink(outside + "/victim", root.Host(HostFile("tarvo_quenby_ini")));
+  EXPECT_EQ(WriteProfileString(file.c_str(), "s", "k", "new"), PROFILE_DONE);
+  EXPECT_EQ(Get(), "[s]\nk=new\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(root.Host(HostFile())));
+  EXPECT_FALSE(ScratchExists());
+  // The same link before an append, which also goes through the scratch file.
+  std::filesystem::create_symlink(outside + "/victim", root.Host(HostFile("tarvo_quenby_ini")));
+  EXPECT_EQ(WriteProfileString(file.c_str(), "t", "k", "v"), PROFILE_DONE);
+  EXPECT_EQ(Get(), "[s]\nk=new\n[t]\nk=v\n");
+
+  // A profile file that is a link out of the root is neither read nor written through.
+  std::filesystem::create_symlink(outside + "/victim", root.Host(HostFile("config.ini")));
+  const std::u16string config = u"\\Program Files\\Tarvo\\Wendaro\\config.ini";
+  char value[lineLimit + 1] = "default";
+  EXPECT_EQ(ReadProfileString(config.c_str(), "s", "k", value), PROFILE_CANNOT_READ);
+  EXPECT_EQ(WriteProfileString(config.c_str(), "s", "k", "v"), PROFILE_CANNOT_WRITE);
+  EXPECT_TRUE(std::filesystem::is_symlink(root.Host(HostFile("config.ini"))));
+
+  // A linked program directory: nothing below it is reached.
+  std::filesystem::create_directories(outside + "/Wendaro");
+  std::ofstream(outside + "/Wendaro/plugin.ini") << "[s]\nk=outside\n";
+  std::filesystem::create_symlink(outside + "/Wendaro", root.Host("Program Files/Tarvo/Linked"));
+  const std::u16string linked = u"\\Program Files\\Tarvo\\Linked\\plugin.ini";
+  EXPECT_EQ(ReadProfileString(linked.c_str(), "s", "k", value), PROFILE_CANNOT_READ);
+  EXPECT_EQ(WriteProfileString(linked.c_str(), "s", "k", "v"), PROFILE_CANNOT_WRITE);
+  EXPECT_STREQ(value, "default");
+
+  std::ifstream victim(outside + "/victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), std::istreambuf_iterator<char>()), "victim\n");
+  EXPECT_EQ(std::filesystem::status(outside + "/victim").permissions(), std::filesystem::perms(0600));
+  std::ifstream kept(outside + "/Wendaro/plugin.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "[s]\nk=outside\n");
+  EXPECT_FALSE(std::filesystem::exists(outside + "/Wendaro/tarvo_quenby_ini"));
+  std::filesystem::remove_all(outside);
+}
+
+TEST_F(ProfileWrites, AFifoInPlaceOfAProfileFileIsRefusedAtOnce) {
+  // If the open waited for a writer, this test would hang here.
+  ASSERT_EQ(::mkfifo(root.Host(HostFile()).c_str(), 0600), 0);
+  char value[lineLimit + 1] = "default";
+  EXPECT_EQ(ReadProfileString(file.c_str(), "s", "k", value), PROFILE_CANNOT_READ);
+  EXPECT_EQ(ListProfileSections(file.c_str(), nullptr), PROFILE_CANNOT_READ);
+  EXPECT_EQ(WriteProfileString(file.c_str(), "s", "k", "v"), PROFILE_CANNOT_WRITE);
+  EXPECT_FALSE(ScratchExists());
+  EXPECT_STREQ(value, "default");
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // The bridge against a stand-in for the public sources on 127.0.0.1: the documents it makes,
 // the account check, the cache, and every way a source can fail.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,110 +22,14 @@
 
 #include "feeds/config.h"
 #include "feeds/rates.h"
-#include "feeds/server.h"
+#include "feeds/tests/feeds_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Fixture(const char* name) {
-  const char* source = std::getenv("WENDARO_SOURCE_DIR");
-  std::ifstream in(std::string(source ? source : ".") + "/feeds/tests/fixtures/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// How the stand-in source answers.
-enum class Mode { Normal, Error500, Garbage, Huge, Slow, CutShort };
-
-// The public sources: the forecast API at /v1/forecast and the rates at /rates.xml.
-class Sources {
- public:
-  Sources() {
-    server_.Get("/v1/forecast", [this](const httplib::Request& request, httplib::Response& response) {
-      ++forecastRequests;
-      lastLatitude = request.get_param_value("latitude");
-      Answer(Fixture("forecast.json"), "application/json", response);
-    });
-    server_.Get("/rates.xml", [this](const httplib::Request&, httplib::Response& response) {
-      ++rateRequests;
-      Answer(Fixture("eurofxref-daily.xml"), "text/xml", response);
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~Sources() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  std::atomic<Mode> mode{Mode::Normal};
-  std::atomic<int> forecastRequests{0}, rateRequests{0};
-  std::string lastLatitude;
-
- private:
-  void Answer(const std::string& body, const char* type, httplib::Response& response) {
-    switch (mode.load()) {
-      case Mode::Normal: response.set_content(body, type); break;
-      case Mode::Error500: response.status = 500; break;
-      case Mode::Garbage: response.set_content("<html>no such thing</html>{", type); break;
-      case Mode::Huge: response.set_content(std::string(3 << 20, 'x'), type); break;
-      case Mode::Slow:
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        response.set_content(body, type);
-        break;
-      case Mode::CutShort:  // promises twice the body, sends half, and hangs up
-        response.set_content_provider(body.size() * 2, type, [body](size_t, size_t, httplib::DataSink& sink) {
-          sink.write(body.data(), body.size() / 2);
-          return false;
-        });
-        break;
-    }
-  }
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
-// The bridge, in this process, on a free port.
-class Bridge {
- public:
-  Bridge(const Sources& sources, int cacheSeconds = 600) {
-    feeds::FeedsConfig config;
-    config.port = 0;
-    config.password = "s3cret&%";
-    config.weatherSource = sources.Url();
-    config.ratesSource = sources.Url() + "/rates.xml";
-    config.cacheSeconds = cacheSeconds;
-    config.bounds.totalSeconds = 1;
-    server_ = std::make_unique<feeds::FeedsServer>(config);
-    port_ = server_->Bind();
-    EXPECT_GT(port_, 0);
-    thread_ = std::thread([this] { server_->Run(); });
-  }
-  ~Bridge() {
-    server_->Stop();
-    thread_.join();
-  }
-  httplib::Result Get(const std::string& path) {
-    httplib::Client client("127.0.0.1", port_);
-    client.set_read_timeout(10, 0);
-    for (int tries = 0; tries < 50; ++tries) {  // until the listener runs
-      if (auto result = client.Get(path.c_str())) return result;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return client.Get(path.c_str());
-  }
-
- private:
-  std::unique_ptr<feeds::FeedsServer> server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using feeds_test::Bridge;
+using feeds_test::Mode;
+using feeds_test::Sources;
 
 const std::string kBangkok =
     "/xml?id=75672&client=wendaro&client_password=s3cret%26%25&product=expanded_forecast&metric=true&language=english";
@@ -311,3 +221,75 @@ TEST(FeedsPassword, ComesFromTheEnvironmentOrAnOwnerOnlyFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts the real wendaro-feeds with `listener` passed as a service manager passes it
+// (descriptor 3, LISTEN_PID and LISTEN_FDS), the password in its environment and the rate
+// source given; returns its pid. The child only does what is safe after a fork in a
+// process with threads: everything it needs is made beforehand.
+pid_t StartActivated(int listener, const std::string& ratesSource) {
+  char listenPid[32] = "LISTEN_PID=";
+  char listenFds[] = "LISTEN_FDS=1";
+  char password[] = "WENDARO_WEATHER_PASSWORD=pw";
+  char* environment[] = {listenPid, listenFds, password, nullptr};
+  const std::string program = WENDARO_FEEDS_PROGRAM;
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--rates-source"),
+                  const_cast<char*>(ratesSource.c_str()), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    char digits[16];
+    int n = 0;
+    for (pid_t pid = getpid(); pid > 0; pid /= 10) digits[n++] = char('0' + pid % 10);
+    char* at = listenPid + 11;
+    while (n > 0) *at++ = digits[--n];
+    *at = '\0';
+    dup2(listener, 3);
+    execve(argv[0], argv, environment);
+    _exit(127);
+  }
+  return child;
+}
+
+int Listener(in_addr_t address) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(address);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  EXPECT_EQ(listen(fd, 8), 0);
+  return fd;
+}
+
+int PortOf(int fd) {
+  sockaddr_in at{};
+  socklen_t size = sizeof at;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+  return ntohs(at.sin_port);
+}
+
+}  // namespace
+
+// Socket activation: the bridge serves on the loopback socket it is handed, and refuses
+// one that listens on every address.
+TEST(FeedsActivation, ServesOnAPassedLoopbackSocketAndRefusesAnyOther) {
+  Sources sources;
+  const int loopback = Listener(INADDR_LOOPBACK);
+  const pid_t bridge = StartActivated(loopback, sources.Url() + "/rates.xml");
+  httplib::Client client("127.0.0.1", PortOf(loopback));
+  client.set_read_timeout(10, 0);
+  auto answer = client.Get("/RSS/EUR.xml");  // the socket queues the request until it serves
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  kill(bridge, SIGTERM);
+  int status = 0;
+  waitpid(bridge, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a terminate ends it cleanly";
+  close(loopback);
+
+  const int everywhere = Listener(INADDR_ANY);
+  const pid_t refused = StartActivated(everywhere, sources.Url() + "/rates.xml");
+  waitpid(refused, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a socket on every address is refused";
+  close(everywhere);
+}

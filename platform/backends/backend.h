@@ -28,6 +28,11 @@ class Backend {
   virtual void SetBusy(bool busy) { (void)busy; }
   // Another start of the program asked this one to come forward on the desktop.
   virtual void BringToFront() {}
+  // A top-level window's class icon, 0xAARRGGBB pixels; the first one offered stands for
+  // the program on the desktop.
+  virtual void SetIcon(int width, int height, const std::vector<uint32_t>& argb) {
+    (void)width, (void)height, (void)argb;
+  }
 };
 
 // The platform options that come before anything the program sees.
@@ -41,24 +46,30 @@ struct Options {
   bool headless = false;       // --headless
   std::string script;          // --script FILE
   bool help = false;           // --help
+  bool version = false;        // --version
+  bool seed = false;           // --seed: fill the device root, then end
   std::vector<std::string> rest;  // what follows, for the program
 };
 
-// The SDL window back end; nullptr (with a message on stderr) when no display opens.
-std::unique_ptr<Backend> CreateSdl(const Options& options);
+// The SDL window back end, its window titled `title`; nullptr (with a message on stderr)
+// when no display opens.
+std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title);
 
-// Parses argv; false with a message in `error` when an option is malformed.
+// Parses argv; false with a message in `error` when an option is unknown or malformed,
+// or when --headless comes without a script to drive it.
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
 const char* OptionsHelp();     // the text --help prints
+const char* Version();         // this build's version, as --version prints it
 
 }  // namespace platform::backend
 
 namespace platform {
 
 // Starts the platform for a program: device root, clock, screen and back end from the
-// options (parsing argv). Returns false when the program should end at once (after
-// --help, or a bad option, with `exitCode` set).
-bool Start(int argc, char** argv, int* exitCode);
+// options (parsing argv); `title` names the program's window on the desktop. Returns
+// false when the program should end at once (after --help, or a bad option, with
+// `exitCode` set).
+bool Start(int argc, char** argv, int* exitCode, const char* title = "Tarvo Wendaro");
 void Stop();
 
 // What Start chose, for programs that pass the options on (shell execute).

@@ -213,8 +213,23 @@ void PaintCheckOrRadio(HWND window, HDC dc, const Button* b, const RECT& client)
   }
 }
 
-// Only the frame and the caption: what lies inside belongs to the controls there.
+// The box paints nothing where the controls that stand in it lie, and its dialog clips the
+// box out of its own painting: so the box clears its inside itself, in the dialog's
+// background, or what a closed list or menu left there would stay.
+void ClipOutSiblingsAndClear(HWND window, HDC dc, const RECT& client) {
+  for (HWND sibling = GetWindow(window, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == window || !IsWindowVisible(sibling)) continue;
+    RECT r;
+    GetWindowRect(sibling, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
+  FillParentBackground(window, dc, client);
+}
+
+// The frame and the caption over a clean inside; the controls inside paint themselves.
 void PaintGroupBox(HWND window, HDC dc, const RECT& client) {
+  ClipOutSiblingsAndClear(window, dc, client);
   const int half = TextHeight(dc) / 2;
   const RECT frame{0, half, client.right, client.bottom};
   Frame(dc, frame, kGreyFrame);

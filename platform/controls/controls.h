@@ -41,6 +41,7 @@ struct NMHDR {
 #define SS_NOPREFIX 0x0080L
 #define SS_NOTIFY 0x0100L
 #define SS_CENTERIMAGE 0x0200L
+#define SS_EDITCONTROL 0x2000L    // wraps as a multiline edit control: long words break too
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
 #define STM_SETIMAGE 0x0172

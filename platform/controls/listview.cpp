@@ -321,6 +321,7 @@ LRESULT ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (s->held) s->held->Release();
       s->held = nullptr;
+      s->drag = BodyDrag{};
       return 0;
     case WM_KEYDOWN: OnKeyDown(lv, s, UINT(wParam)); return 0;
     case WM_MOUSEWHEEL: ScrollBy(lv, s, -3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;  // three rows a notch

@@ -141,15 +141,20 @@ void OnPointerDown(HWND lv, State* s, POINT p) {
   nm.iSubItem = sub;
   nm.ptAction = p;
   listlook::NotifyParent(lv, NM_CLICK, &nm.hdr);
+  if ((s = StateOf(lv))) StartBodyDrag(lv, s, p);
 }
 
 void OnPointerMove(HWND lv, State* s, POINT p) {
-  if (!s->held) return;
+  if (!s->held) {
+    FollowBodyDrag(lv, s, p);
+    return;
+  }
   const int before = s->held->pos;
   if (s->held->Drag(p)) Follow(lv, s, s->held, before);
 }
 
 void OnPointerUp(HWND lv, State* s, POINT) {
+  EndBodyDrag(lv, s);
   if (!s->held) return;
   s->held->Release();
   s->held = nullptr;

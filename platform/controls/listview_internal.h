@@ -26,6 +26,15 @@ struct Row {
   LPARAM param = 0;
 };
 
+// The pointer holding the body of the list: the rows follow it once it has moved.
+struct BodyDrag {
+  bool held = false;                     // went down on the body and has not let go
+  bool moving = false;                   // moved far enough to scroll
+  POINT start{0, 0};                     // where it went down, client coordinates
+  int startTop = 0;                      // first row (report) or entry column shown then
+  int startScrollX = 0;                  // report view: pixels scrolled sideways then
+};
+
 struct State {
   std::vector<Column> columns;
   std::vector<Row> rows;
@@ -38,6 +47,7 @@ struct State {
   listlook::ScrollBar bar;               // vertical in report view, horizontal in small-icon view
   listlook::ScrollBar hbar;              // report view: horizontal, when the columns are wider
   listlook::ScrollBar* held = nullptr;   // the bar the pointer holds
+  BodyDrag drag;                         // the body the pointer holds
   std::u16string prefix;                 // what type-to-find has gathered
   DWORD lastTyped = 0;                   // GetTickCount of the last letter
 };
@@ -87,6 +97,10 @@ void OnPointerDown(HWND lv, State* s, POINT p);
 void OnPointerMove(HWND lv, State* s, POINT p);
 void OnPointerUp(HWND lv, State* s, POINT p);
 void OnRepeat(HWND lv, State* s);            // the held scroll bar's timer
+// Dragging the body scrolls it, as a finger moves a list on the device (listview_drag.cpp).
+void StartBodyDrag(HWND lv, State* s, POINT p);
+void FollowBodyDrag(HWND lv, State* s, POINT p);
+void EndBodyDrag(HWND lv, State* s);
 void OnKeyDown(HWND lv, State* s, UINT key);
 void OnChar(HWND lv, State* s, WCHAR ch);
 

@@ -173,7 +173,7 @@ void Build(HWND dialog, const Box* box) {
   const std::u16string text = box->text ? box->text : u"";
   RECT measured{0, 0, std::max(Scale(20), width - 2 - textLeft - m.margin), 0};
   if (!text.empty())
-    DrawText(dc, text.c_str(), int(text.size()), &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawText(dc, text.c_str(), int(text.size()), &measured, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, oldFont);
   ReleaseDC(dialog, dc);
 
@@ -182,7 +182,8 @@ void Build(HWND dialog, const Box* box) {
   const int maxHeight = work.bottom - work.top;
   const int buttonsTop = std::min(textTop + textHeight + m.margin, maxHeight - 2 - m.margin - m.buttonHeight);
   const int height = std::min(buttonsTop + m.buttonHeight + m.margin + 2, maxHeight);
-  AddChild(dialog, WC_STATIC, text.c_str(), SS_LEFT | SS_NOPREFIX,
+  // A path or address longer than the box breaks across lines rather than being cut.
+  AddChild(dialog, WC_STATIC, text.c_str(), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
            RECT{textLeft, textTop, width - 2 - m.margin, buttonsTop - Scale(2)}, -1);
 
   const std::vector<ButtonSpec> buttons = ButtonsOf(box->type);

@@ -40,8 +40,9 @@ int MeasureLine(FontInstance* f, const Line& l, int tabWidth) {
 }
 
 // Breaks one hard line between words so that each piece fits `width`; a word wider than
-// that stands alone on its line.
-void WrapInto(FontInstance* f, const Line& hard, int width, int tabWidth, std::vector<Line>* out) {
+// that stands alone on its line, or with `breakWords` (DT_EDITCONTROL, as a multiline
+// edit control does) is broken after its last character that fits.
+void WrapInto(FontInstance* f, const Line& hard, int width, int tabWidth, bool breakWords, std::vector<Line>* out) {
   size_t start = 0, n = hard.text.size();
   while (true) {
     size_t end = start, fitEnd = start;
@@ -54,6 +55,8 @@ void WrapInto(FontInstance* f, const Line& hard, int width, int tabWidth, std::v
       any = true;
       end = fitEnd = wordEnd;
     }
+    if (breakWords)
+      while (fitEnd > start + 1 && MeasureLine(f, Slice(hard, start, fitEnd), tabWidth) > width) --fitEnd;
     Line piece = Slice(hard, start, fitEnd);
     while (!piece.text.empty() && piece.text.back() == u' ') { piece.text.pop_back(); piece.marks.pop_back(); }
     out->push_back(std::move(piece));
@@ -98,7 +101,8 @@ std::vector<Line> Layout(FontInstance* f, const WCHAR* text, int count, UINT for
   }
   std::vector<Line> lines;
   for (Line& h : hard) {
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) WrapInto(f, h, width, tabWidth, &lines);
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+      WrapInto(f, h, width, tabWidth, (format & DT_EDITCONTROL) != 0, &lines);
     else lines.push_back(std::move(h));
   }
   for (Line& l : lines) {

@@ -1,10 +1,11 @@
-// Fonts: the sans-serif family found once, where its package installs it or through
-// fontconfig, FreeType faces, sized instances with their glyph caches, font objects and
-// text metrics.
+// Fonts: the dialog's sans-serif family found once, where its package installs it or
+// through fontconfig, host families asked for by name, FreeType faces, sized instances with
+// their glyph caches, font objects and text metrics.
 #include "platform/gdi/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -13,10 +14,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace platform::gdi {
 namespace {
@@ -33,16 +36,20 @@ const char* const kFamilies[] = {"Liberation Sans Narrow", "Liberation Sans", "D
 // land on whole pixels and small text reads black, not grey.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL;
 
-struct Faces {
-  bool resolved = false;
+constexpr size_t kMaxFamilies = 4;     // the dialog's and up to three asked for by name
+
+// One family's files and faces.
+struct Family {
   std::string files[kStyles];     // host font files by style; empty when none was found
-  FT_Library library = nullptr;
   FT_Face faces[kStyles] = {};    // opened on first use
   bool failed[kStyles] = {};      // the file would not open
 };
 
-Faces faces;                                                  // one per process
-std::map<std::pair<int, int>, std::unique_ptr<FontInstance>> instances;  // by (style, em)
+bool resolved = false;                       // the dialog's family and the library are set up
+FT_Library library = nullptr;
+std::vector<Family> families;                // [0] the dialog's; then families asked for by name
+std::map<std::string, int> familyByName;     // lower-case names asked for; 0 where the host has none
+std::map<std::tuple<int, int, int>, std::unique_ptr<FontInstance>> instances;  // by (family, style, em)
 
 // Asks fontconfig for the best file of one family and style; empty if the family is not there.
 std::string Match(const char* family, int style) {
@@ -66,11 +73,19 @@ std::string Match(const char* family, int style) {
   return file;
 }
 
+// The files of one family by style, or false when the host does not have it.
+bool MatchFamily(const char* name, Family* family) {
+  family->files[0] = Match(name, 0);
+  if (family->files[0].empty()) return false;
+  for (int s = 1; s < kStyles; ++s) family->files[s] = Match(name, s);
+  return true;
+}
+
 // Where Debian's font packages (fonts-liberation2, fonts-liberation, fonts-dejavu-core) put
 // the families we ask for, by style. Opening these directly spares the start-up
 // fontconfig's configuration, which costs more than everything else before the first frame.
 struct InstalledFamily {
-  const char* family;
+  const char* name;
   const char* files[kStyles];
 };
 const InstalledFamily kInstalledFamilies[] = {
@@ -95,59 +110,86 @@ bool IsRegularFile(const char* path) {
   return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Takes the files of `family` where its package installs them; false unless its regular
-// file is there. A style without its file is drawn from the regular one.
-bool FindInstalled(const char* family) {
+// The files of a family where its package installs them; false unless its regular file is
+// there. A style without its file is drawn from the regular one.
+bool FindInstalled(const char* name, Family* family) {
   for (const InstalledFamily& installed : kInstalledFamilies) {
-    if (std::strcmp(installed.family, family) != 0 || !IsRegularFile(installed.files[0])) continue;
-    for (int s = 0; s < kStyles; ++s) faces.files[s] = IsRegularFile(installed.files[s]) ? installed.files[s] : "";
+    if (strcasecmp(installed.name, name) != 0 || !IsRegularFile(installed.files[0])) continue;
+    for (int s = 0; s < kStyles; ++s) family->files[s] = IsRegularFile(installed.files[s]) ? installed.files[s] : "";
     return true;
   }
   return false;
 }
 
-// Takes the files fontconfig names for `family`; false when it has no such family.
-bool FindThroughFontconfig(const char* family) {
-  std::string regular = Match(family, 0);
-  if (regular.empty()) return false;
-  faces.files[0] = regular;
-  for (int s = 1; s < kStyles; ++s) faces.files[s] = Match(family, s);
-  return true;
+// The files of a family: where its package installs it, else as fontconfig, taken up for
+// this alone and let go again, names them; false when the host has no such family.
+bool FindFamily(const char* name, Family* family) {
+  if (FindInstalled(name, family)) return true;
+  if (!FcInit()) return false;
+  const bool found = MatchFamily(name, family);
+  FcFini();
+  return found;
 }
 
-// Finds the files once: the first family of kFamilies that is installed where its package
-// puts it or that fontconfig knows. fontconfig is loaded only when a family is elsewhere
-// and let go at once: its configuration is the biggest memory cost of text.
+// Finds the dialog's family once: the first of kFamilies installed where its package puts
+// it or that fontconfig knows. fontconfig is loaded only when a family is elsewhere and let
+// go at once: its configuration is the biggest memory cost of text.
 void Resolve() {
-  if (faces.resolved) return;
-  faces.resolved = true;
+  if (resolved) return;
+  resolved = true;
+  families.emplace_back();
   bool fontconfig = false;  // loaded
-  for (const char* family : kFamilies) {
-    if (FindInstalled(family)) break;
+  for (const char* name : kFamilies) {
+    if (FindInstalled(name, &families[0])) break;
     if (!fontconfig && !(fontconfig = FcInit())) continue;
-    if (FindThroughFontconfig(family)) break;
+    if (MatchFamily(name, &families[0])) break;
   }
   if (fontconfig) FcFini();
-  FT_Init_FreeType(&faces.library);
+  FT_Init_FreeType(&library);
   FT_UInt classic = TT_INTERPRETER_VERSION_35;  // hints across as well as down
-  FT_Property_Set(faces.library, "truetype", "interpreter-version", &classic);
+  FT_Property_Set(library, "truetype", "interpreter-version", &classic);
 }
 
-FT_Face Face(int style) {
+// The family that draws `font`: the one its face name names when the host has it. The
+// device's own faces ("System", "Tahoma") and no name at all are the dialog's family.
+// A name is looked up once.
+int FamilyFor(const Font* font) {
   Resolve();
-  if (!faces.library || faces.failed[style]) return nullptr;
-  if (!faces.faces[style]) {
-    const std::string& file = faces.files[style];
-    if (file.empty() || FT_New_Face(faces.library, file.c_str(), 0, &faces.faces[style])) {
-      faces.faces[style] = nullptr;
-      faces.failed[style] = true;
+  std::string name, lower;
+  for (int i = 0; i < LF_FACESIZE && font->logical.lfFaceName[i]; ++i) {
+    const WCHAR c = font->logical.lfFaceName[i];
+    name += c < 0x80 ? char(c) : '?';
+    lower += c < 0x80 ? char(std::tolower(c)) : '?';
+  }
+  if (lower.empty() || lower == "system" || lower == "tahoma") return 0;
+  auto known = familyByName.find(lower);
+  if (known != familyByName.end()) return known->second;
+  int index = 0;
+  Family family;
+  if (families.size() < kMaxFamilies && FindFamily(name.c_str(), &family)) {
+    families.push_back(family);
+    index = int(families.size()) - 1;
+  }
+  familyByName[lower] = index;
+  return index;
+}
+
+FT_Face Face(int familyIndex, int style) {
+  Resolve();
+  Family& family = families[size_t(familyIndex)];
+  if (!library || family.failed[style]) return nullptr;
+  if (!family.faces[style]) {
+    const std::string& file = family.files[style];
+    if (file.empty() || FT_New_Face(library, file.c_str(), 0, &family.faces[style])) {
+      family.faces[style] = nullptr;
+      family.failed[style] = true;
     }
   }
-  return faces.faces[style];
+  return family.faces[style];
 }
 
 void Measure(FontInstance* f) {
-  FT_Face face = Face(f->style);
+  FT_Face face = Face(f->family, f->style);
   if (!face) {
     f->ascent = (f->em * 9 + 9) / 10;
     f->descent = (f->em + 4) / 5;
@@ -162,13 +204,13 @@ void Measure(FontInstance* f) {
   f->aveWidth = GlyphFor(f, U'x').advance;
 }
 
-int EmFor(const Font* font) {
+int EmFor(const Font* font, int family) {
   LONG h = font->logical.lfHeight;
   if (font->em > 0) return font->em;
   if (h < 0) return std::min<int>(int(-int64_t(h)), kMaxEm);
   if (h == 0) return DialogEm(10, DisplayDpi());
   // A positive height is the cell: scale by the face's ascent-plus-descent per em.
-  FT_Face face = Face(0);
+  FT_Face face = Face(family, 0);
   double cell = face ? double(face->ascender - face->descender) / face->units_per_EM : 1.15;
   return std::clamp(int(std::lround(h / cell)), 1, kMaxEm);
 }
@@ -183,15 +225,17 @@ int DialogEm(int pointSize, int dpi) {
 
 FontInstance* InstanceFor(const Font* font) {
   int style = (font->logical.lfWeight >= FW_SEMIBOLD ? 1 : 0) | (font->logical.lfItalic ? 2 : 0);
-  int em = EmFor(font);
-  auto key = std::make_pair(style, em);
+  const int family = FamilyFor(font);
+  int em = EmFor(font, family);
+  auto key = std::make_tuple(family, style, em);
   auto it = instances.find(key);
   if (it != instances.end()) return it->second.get();
   if (instances.size() >= kMaxInstances) instances.clear();
   auto f = std::make_unique<FontInstance>();
   f->em = em;
   f->style = style;
-  if (!Face(style)) {  // fall back to the regular file and shape it ourselves
+  f->family = family;
+  if (!Face(family, style)) {  // fall back to the regular file and shape it ourselves
     f->synthBold = style & 1;
     f->synthItalic = style & 2;
     f->style = 0;
@@ -207,7 +251,7 @@ const Glyph& GlyphFor(FontInstance* f, char32_t c) {
   if (it != f->glyphs.end()) return it->second;
   if (f->glyphs.size() >= kMaxGlyphs) f->glyphs.clear();
   Glyph& g = f->glyphs[c];
-  FT_Face face = Face(f->style);
+  FT_Face face = Face(f->family, f->style);
   if (!face) {
     g.advance = f->em / 2;
     g.advance64 = g.advance * 64;

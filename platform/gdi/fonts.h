@@ -22,6 +22,7 @@ struct Glyph {
 
 // One face at one em size, with the glyphs drawn so far.
 struct FontInstance {
+  int family = 0;         // 0 the dialog's; others asked for by face name
   int style = 0;          // bit 0 bold, bit 1 italic
   int em = 0;
   int ascent = 0;

@@ -222,7 +222,8 @@ struct LOGFONT {
   BYTE lfClipPrecision;
   BYTE lfQuality;
   BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[LF_FACESIZE];  // every face is drawn with the one sans-serif family
+  WCHAR lfFaceName[LF_FACESIZE];  // a host family by name; "System", "Tahoma", none and
+                                  // families the host lacks draw with the dialog's face
 };
 
 struct TEXTMETRIC {
@@ -294,6 +295,7 @@ BOOL GetTextExtentExPoint(HDC dc, const WCHAR* text, int count, int maxExtent, I
 #define DT_NOCLIP 0x0100
 #define DT_CALCRECT 0x0400     // measure only: set rect's right and bottom
 #define DT_NOPREFIX 0x0800     // '&' is an ordinary character
+#define DT_EDITCONTROL 0x2000  // with DT_WORDBREAK: a word wider than the line is broken too
 #define DT_END_ELLIPSIS 0x8000 // a line too wide ends in "..."
 // Draws text (count -1: up to the NUL) formatted in rect; returns the height drawn.
 // Without DT_NOPREFIX, "&x" underlines x and "&&" shows one '&'.

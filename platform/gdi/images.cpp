@@ -8,32 +8,34 @@
 #include "platform/gdi/images.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/picture_cache.h"
-#include "platform/system/device_path.h"
+#include "platform/system/below_root.h"
 
 using namespace platform;
 using namespace platform::gdi;
 
 namespace {
 
-constexpr long kMaxFileBytes = 64L << 20;  // no picture of ours comes near this
+// Pages load their pictures at every paint, once a second for the clocks: a file past
+// this size is refused by its size alone, unread. Our largest picture, the 2x world map,
+// is well under a megabyte.
+constexpr off_t kMaxFileBytes = 4L << 20;
 
 // An image file opened for reading, with what fstat said of it.
 struct OpenFile {
-  int fd = -1;
+  platform::device::HostFd fd;
   struct stat info{};
-  OpenFile() = default;
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() { if (fd >= 0) ::close(fd); }
 };
 
-// Opens a picture file by host path: a regular file of a sane size, or false with the
-// last error set. Pages load their pictures at every paint, so this is one open and one
-// fstat; the picture cache goes by what the fstat says.
-bool OpenImageFile(const std::string& path, OpenFile* file) {
-  file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file->fd < 0) { SetLastError(ERROR_FILE_NOT_FOUND); return false; }
-  if (::fstat(file->fd, &file->info) != 0 || !S_ISREG(file->info.st_mode) || file->info.st_size > kMaxFileBytes) {
+// Opens a picture file by device path as every device file opens, never through a link out
+// of the root and never waiting on a FIFO in the picture's place, and takes its fstat:
+// false (with the last error set) unless it is there and of a sane size. Pages load their
+// pictures at every paint; the picture cache goes by what this fstat says.
+bool OpenImageFile(const WCHAR* devicePath, OpenFile* file) {
+  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY, 0, &file->fd)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  if (::fstat(file->fd.Get(), &file->info) != 0 || file->info.st_size > kMaxFileBytes) {
     SetLastError(ERROR_READ_FAULT);
     return false;
   }
@@ -44,9 +46,12 @@ bool ReadOpenFile(const OpenFile& file, std::vector<uint8_t>* bytes) {
   bytes->resize(size_t(file.info.st_size));
   size_t done = 0;
   while (done < bytes->size()) {
-    const ssize_t n = ::read(file.fd, bytes->data() + done, bytes->size() - done);
+    const ssize_t n = ::read(file.fd.Get(), bytes->data() + done, bytes->size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) { SetLastError(ERROR_READ_FAULT); return false; }
+    if (n <= 0) {
+      SetLastError(ERROR_READ_FAULT);
+      return false;
+    }
     done += size_t(n);
   }
   return true;
@@ -56,9 +61,9 @@ bool ReadOpenFile(const OpenFile& file, std::vector<uint8_t>* bytes) {
 // file unchanged since it was last decoded comes from the picture cache, anything else is
 // read and decoded.
 HBITMAP LoadBitmapFile(const WCHAR* devicePath, int enlarge) {
-  PictureKey key{std::string(), enlarge};
   OpenFile file;
-  if (!platform::device::ToHostPath(devicePath, &key.hostPath) || !OpenImageFile(key.hostPath, &file)) return nullptr;
+  if (!devicePath || !OpenImageFile(devicePath, &file)) return nullptr;
+  const PictureKey key{devicePath, enlarge};
   const FileIdentity identity = IdentityOf(file.info);
   if (HBITMAP cached = BitmapFromCache(key, identity)) return cached;
   std::vector<uint8_t> bytes;
@@ -69,11 +74,9 @@ HBITMAP LoadBitmapFile(const WCHAR* devicePath, int enlarge) {
 }
 
 HICON LoadIconFile(const WCHAR* devicePath, int cx, int cy) {
-  std::string host;
   OpenFile file;
   std::vector<uint8_t> bytes;
-  if (!platform::device::ToHostPath(devicePath, &host) || !OpenImageFile(host, &file) || !ReadOpenFile(file, &bytes))
-    return nullptr;
+  if (!devicePath || !OpenImageFile(devicePath, &file) || !ReadOpenFile(file, &bytes)) return nullptr;
   return CreateIconFromFileBytes(bytes.data(), bytes.size(), cx, cy);
 }
 

@@ -24,9 +24,10 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const struct stat& info);
 
-// Which picture: a file, and how many times each pixel is repeated each way.
+// Which picture: a file by device path, and how many times each pixel is repeated each way.
+// Two device roots may give one path two files: the file's identity tells them apart.
 struct PictureKey {
-  std::string hostPath;
+  std::u16string devicePath;
   int enlarge = 1;
   bool operator==(const PictureKey&) const = default;
 };

@@ -1,20 +1,22 @@
 // Shell execution with the verb "open": a document goes to the desktop's opener, a device
 // program path starts that program of this build. Children are started with
 // posix_spawnp and an argument vector, never through a shell, and reaped later.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/controls/controls.h"
+#include "platform/system/below_root.h"
 #include "platform/system/device_path.h"
+#include "platform/system/device_root.h"
 #include "platform/shell/internal.h"
 
 extern char** environ;
@@ -23,6 +25,9 @@ namespace platform::shell {
 namespace {
 
 std::vector<pid_t> children;  // started and not yet reaped
+std::string missingOpener;    // the opener that the last call could not start, if any
+
+constexpr const char* kDefaultOpener = "xdg-open";  // the desktop's opener, from xdg-utils
 
 constexpr const WCHAR* kProgramPrefix = u"\\program files\\tarvo\\wendaro\\";
 
@@ -50,16 +55,6 @@ bool NameInProgramDirectory(const WCHAR* file, const std::u16string& extension, 
     name->push_back(char(c));
   }
   return !name->empty();
-}
-
-std::string ExecutableDirectory() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  path[n] = 0;
-  std::string dir(path);
-  const size_t slash = dir.rfind('/');
-  return slash == std::string::npos ? "" : dir.substr(0, slash);
 }
 
 namespace {
@@ -107,24 +102,24 @@ bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
   }
   std::string name;
   if (NameInProgramDirectory(info->lpFile, u".exe", &name)) {
-    const std::string dir = ExecutableDirectory();
+    const std::string dir = device::ExecutableDirectory();
     const std::string program = dir + "/" + name;
     if (dir.empty() || access(program.c_str(), X_OK) != 0 || !RegularFile(program)) {
       *error = ERROR_FILE_NOT_FOUND;
       return false;
     }
     std::vector<std::string> args = PassedOptions();
-    // A program's parameters are its own; the platform options come first.
-    if (info->lpParameters && *info->lpParameters)
+    // A program's parameters are its own: after the platform options and "--", so that
+    // none of them is taken for one.
+    if (info->lpParameters && *info->lpParameters) {
+      args.push_back("--");
       args.push_back(device::Utf8FromUtf16(info->lpParameters));
+    }
     return Spawn(program, args, error);
   }
   std::string host;
-  if (!device::ToHostPath(info->lpFile, &host)) {
-    *error = ERROR_FILE_NOT_FOUND;
-    return false;
-  }
-  if (!RegularFile(host)) {
+  device::HostFd document;  // a regular file below the root, reached through no link out of it
+  if (!device::ToHostPath(info->lpFile, &host) || device::OpenDeviceFile(info->lpFile, O_RDONLY, 0, &document)) {
     *error = ERROR_FILE_NOT_FOUND;
     return false;
   }
@@ -132,8 +127,28 @@ bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
   // device program) has no meaning here.
   // A relative device root gives a relative path; "./" keeps it from reading as an option.
   if (host[0] != '/') host = "./" + host;
-  const char* opener = std::getenv("WENDARO_OPENER");
-  return Spawn(opener && *opener ? opener : "xdg-open", {host}, error);
+  const char* named = std::getenv("WENDARO_OPENER");
+  const std::string opener = named && *named ? named : kDefaultOpener;
+  if (Spawn(opener, {host}, error)) return true;
+  // The document is there; what is missing is the program that opens it.
+  if (*error == ERROR_FILE_NOT_FOUND || *error == ERROR_ACCESS_DENIED) *error = ERROR_NO_ASSOCIATION;
+  missingOpener = opener;
+  return false;
+}
+
+// What the user reads when a call fails without SEE_MASK_FLAG_NO_UI: the reason first.
+std::u16string FailureText(DWORD error, const WCHAR* file) {
+  const std::u16string name = file ? file : u"";
+  if (!missingOpener.empty()) {
+    const std::u16string opener = device::Utf16FromUtf8(missingOpener.c_str());
+    return missingOpener == kDefaultOpener
+               ? u"No program to open documents is installed: " + opener +
+                     u" was not found. Install xdg-utils, or name one in WENDARO_OPENER."
+               : u"The document opener " + opener + u" (WENDARO_OPENER) could not be started.";
+  }
+  if (error == ERROR_FILE_NOT_FOUND) return u"Not found: " + name;
+  if (error == ERROR_ACCESS_DENIED) return u"May not be opened: " + name;
+  return u"Nothing here opens " + name;
 }
 
 }  // namespace
@@ -158,6 +173,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
     return FALSE;
   }
   info->hProcess = nullptr;
+  missingOpener.clear();
   DWORD error = ERROR_SUCCESS;
   if (Execute(info, &error)) {
     info->hInstApp = HINSTANCE(ULONG_PTR(42));
@@ -167,13 +183,8 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   info->hInstApp = HINSTANCE(ULONG_PTR(error == ERROR_FILE_NOT_FOUND  ? SE_ERR_FNF
                                        : error == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED
                                                                       : SE_ERR_NOASSOC));
-  if (!(info->fMask & SEE_MASK_FLAG_NO_UI)) {
-    const std::u16string file = info->lpFile ? info->lpFile : u"";
-    const std::u16string text = error == ERROR_FILE_NOT_FOUND ? u"'" + file + u"' was not found."
-                                : error == ERROR_ACCESS_DENIED ? u"'" + file + u"' may not be opened."
-                                                               : u"Nothing here opens '" + file + u"'.";
-    MessageBox(info->hwnd, text.c_str(), u"Error", MB_OK | MB_ICONERROR);
-  }
+  if (!(info->fMask & SEE_MASK_FLAG_NO_UI))
+    MessageBox(info->hwnd, FailureText(error, info->lpFile).c_str(), u"Error", MB_OK | MB_ICONERROR);
   SetLastError(error);
   return FALSE;
 }

@@ -1,11 +1,26 @@
-// The single-instance service: every process of this build listens on a Unix socket in
-// the user's private runtime directory, named by its pid and scoped by its device root,
-// so that FindWindow can find a window of the same user's other process by class and
-// title and SetForegroundWindow can bring it forward. Peers are checked by credentials.
+// The single-instance service: FindWindow across the same user's processes on one device
+// root, and SetForegroundWindow for the windows it finds there.
+//
+// Every process of this build keeps three files in the user's private instance directory,
+// named "<root hash>-<pid>" and an ending:
+//   .lock     held with flock(2) while the process lives, so that files of a process
+//             that died (kill -9 among the ways) are known for stale and removed;
+//   .windows  its top-level windows, one "HANDLE CLASS TITLE" line each, replaced whole
+//             whenever one comes, goes or is renamed: others find a window by reading
+//             it, so a process that is busy or stopped is still found;
+//   .sock     a listener that takes "raise HANDLE" from processes of the same user.
+// Deciding who runs first is one unit across processes: a FindWindow that finds nothing
+// keeps the directory's start.lock until this process has published its next top-level
+// window (or for two seconds at most), so two starts at the same instant cannot both
+// miss each other. Files are made and removed under files.lock.
+//
+// Sections: files in the instance directory; the directory's locks; exits the program
+// sees; publishing; peers; the listener; starting and stopping; the window calls.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,56 +28,85 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backends/backend.h"
-#include "platform/system/device_path.h"
+#include "platform/shell/instance_protocol.h"
 #include "platform/shell/internal.h"
+#include "platform/system/device_path.h"
 
 namespace platform::shell {
 namespace {
 
-constexpr size_t kMaxRequest = 2048;  // longer requests are refused
-constexpr size_t kMaxName = 256;      // class names and titles, in UTF-16 units
-constexpr int kTimeoutMs = 2000;      // a peer that does not answer in time is passed over
+constexpr int kRequestMs = 1000;     // a client has this long to send its whole request
+constexpr int kAnswerMs = 1500;      // and waits this long for the whole answer
+constexpr int kStartWaitMs = 5000;   // longest wait for a lock another process holds
+constexpr int kClaimMs = 2000;       // a start claim lasts this long at most
+constexpr size_t kMaxClients = 64;   // clients served at once; more are turned away
+constexpr size_t kMaxPeers = 256;    // processes looked at by one FindWindow
 
 // Remote handles: a range no local handle reaches, 4 apart so the lowest bit stays free.
 constexpr ULONG_PTR kRemoteBase = ULONG_PTR(0x7A000000) << (sizeof(ULONG_PTR) > 4 ? 32 : 0);
 constexpr size_t kMaxRemotes = 4096;
 
+using Clock = std::chrono::steady_clock;
+
 struct Remote {
-  std::string socket;
+  std::string peer;  // "<root hash>-<pid>" of the process that has it
   uint64_t id;       // the window's handle in that process
 };
 
-struct Service {
-  std::string directory;       // the user's socket directory
-  std::string prefix;          // "<root hash>-": sockets of processes on the same device root
-  std::string path;            // this process's socket
-  int listener = -1;
-  int wake[2] = {-1, -1};      // written to stop the listener
-  std::thread thread;
-  std::atomic<bool> stopping{false};
-  std::atomic<bool> handing{false};  // the listener waits for the interface thread
-  std::atomic<bool> finished{false};
+struct Client {
+  int fd;
+  std::string request;
+  Clock::time_point deadline;
+};
 
-  // A process that ends without stopping the platform leaves no running thread behind to
-  // abort its exit, and no socket.
-  ~Service() {
-    if (thread.joinable()) thread.detach();
-    if (listener >= 0) unlink(path.c_str());
-  }
+struct Service {
+  std::string directory;           // the user's instance directory
+  int directoryFd = -1;            // open on it: *at calls, and addresses too long for a path
+  std::string prefix;              // "<root hash>-": processes on the same device root
+  std::string name;                // this process's "<prefix><pid>"
+  int lockFd = -1;                 // <name>.lock, flocked while the process lives
+  int listener = -1;
+  int wake[2] = {-1, -1};          // written to stop the listener
+  std::thread listenThread, answerThread;
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> handing{false};   // the answer thread waits for the interface thread
+  std::atomic<bool> answersDone{false};
+  std::mutex answersLock;          // guards answers
+  std::condition_variable answersReady;
+  std::deque<std::pair<int, uint64_t>> answers;  // accepted raise requests: client, handle
+  std::string published;           // what <name>.windows holds
+
+  // A process that ends without stopping the platform leaves no thread behind to abort
+  // its exit, and no files.
+  ~Service();
 };
 
 Service service;
 std::mutex remotesLock;
 std::vector<Remote> remotes;   // index i is handle kRemoteBase + 4 i
+
+std::mutex claimLock;               // guards the start claim
+int claimFd = -1;                   // start.lock while this process holds it
+Clock::time_point claimUntil;
+
+// The names the signal handler removes: fixed buffers, filled before it is installed.
+char signalNames[3][64];
+std::atomic<int> signalDirectoryFd{-1};
+
+// --- Files in the instance directory -------------------------------------------------------
 
 std::string RootHash() {
   // The same directory however it was named ("data", "./data/", a link to it).
@@ -81,27 +125,248 @@ std::string RootHash() {
   return text;
 }
 
-// The user's own directory for the sockets: created private, refused when it is not a
-// directory of this user that only this user can write.
-bool SocketDirectory(std::string* out) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string dir = (runtime && runtime[0] == '/') ? std::string(runtime) + "/tarvo-wendaro"
-                                                   : "/tmp/tarvo-wendaro-" + std::to_string(getuid());
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st{};
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-      (st.st_mode & (S_IWGRP | S_IWOTH)))
+// A directory of this user's that nobody else can write, made if need be; false (with
+// the reason) for anything else, a link included.
+bool PrivateDirectory(const std::string& dir, std::string* why) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    *why = dir + ": " + std::strerror(errno);
     return false;
-  *out = dir;
+  }
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *why = dir + " is not a directory";
+    return false;
+  }
+  if (st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+    *why = dir + " belongs to another user or others may write it";
+    return false;
+  }
   return true;
 }
 
-bool FillAddress(const std::string& path, sockaddr_un* address) {
+bool MakePath(const std::string& dir) {
+  for (size_t at = 1; at != std::string::npos; at = dir.find('/', at + 1)) {
+    const std::string part = dir.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The runtime directory when there is one; else the shared $TMPDIR or /tmp, in a
+// directory only this user owns; else, when another user took that name, a directory in
+// this user's own cache. When none will do, the reason is printed once and the rule is off.
+bool ChooseDirectory(std::string* out) {
+  std::vector<std::string> tried;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') tried.push_back(std::string(runtime) + "/tarvo-wendaro");
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string shared = tmp && tmp[0] == '/' ? tmp : "/tmp";
+  tried.push_back(shared + "/tarvo-wendaro-" + std::to_string(getuid()));
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string own;  // in the user's cache, made with its parents
+  if (cache && cache[0] == '/') own = std::string(cache) + "/tarvo-wendaro";
+  else if (home && home[0] == '/') own = std::string(home) + "/.cache/tarvo-wendaro";
+  if (!own.empty()) tried.push_back(own + "/run");
+  std::string reasons;
+  for (const std::string& dir : tried) {
+    std::string why;
+    if (!own.empty() && dir == own + "/run") MakePath(own);
+    if (PrivateDirectory(dir, &why)) {
+      *out = dir;
+      return true;
+    }
+    reasons += "\n  " + why;
+  }
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true))
+    std::fprintf(stderr, "single instance: no private directory for the instance files, so a second start "
+                         "will not find this one:%s\n", reasons.c_str());
+  return false;
+}
+
+int OpenInDirectory(const std::string& file, int flags) {
+  return openat(service.directoryFd, file.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+}
+
+void RemoveInDirectory(const std::string& file) { unlinkat(service.directoryFd, file.c_str(), 0); }
+
+// The address of a socket in the instance directory; through the open directory when its
+// path is too long for an address (a deep XDG_RUNTIME_DIR).
+bool FillAddress(const std::string& file, sockaddr_un* address) {
   std::memset(address, 0, sizeof *address);
   address->sun_family = AF_UNIX;
+  std::string path = service.directory + "/" + file;
+  if (path.size() >= sizeof address->sun_path)
+    path = "/proc/self/fd/" + std::to_string(service.directoryFd) + "/" + file;
   if (path.size() >= sizeof address->sun_path) return false;
   std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
   return true;
+}
+
+// True while the process that made `stem`.lock still holds it.
+bool Alive(const std::string& stem) {
+  const int fd = OpenInDirectory(stem + ".lock", O_RDONLY);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+void RemoveFilesOf(const std::string& stem) {
+  for (const char* ending : {".sock", ".windows", ".windows.new", ".lock"}) RemoveInDirectory(stem + ending);
+}
+
+// The stems of every process with files in the directory (any device root).
+std::vector<std::string> Stems() {
+  std::set<std::string> found;
+  std::vector<std::string> out;
+  const int fd = openat(service.directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    if (fd >= 0) close(fd);
+    return out;
+  }
+  while (dirent* entry = readdir(dir)) {
+    std::string file = entry->d_name;
+    const size_t dash = file.find('-');
+    const size_t dot = file.find('.');
+    if (dash == std::string::npos || dot == std::string::npos || dot < dash) continue;
+    found.insert(file.substr(0, dot));
+  }
+  closedir(dir);
+  out.assign(found.begin(), found.end());
+  return out;
+}
+
+// Removes what processes that are gone left behind. Call with files.lock held: then no
+// process is between making its files and locking them.
+void RemoveStaleFiles() {
+  for (const std::string& stem : Stems())
+    if (stem != service.name && !Alive(stem)) RemoveFilesOf(stem);
+}
+
+// --- The directory's locks ----------------------------------------------------------------------
+
+// One of the directory's two locks, taken; -1 when another process kept it past
+// kStartWaitMs. start.lock is held by a start deciding whether it is first; files.lock
+// while files are made or removed.
+int TakeDirectoryLock(const char* file) {
+  const int fd = OpenInDirectory(file, O_RDWR | O_CREAT);
+  if (fd < 0) return -1;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kStartWaitMs);
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
+      close(fd);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return fd;
+}
+
+// Removes the files of processes that are gone, under files.lock.
+void TidyDirectory() {
+  const int fd = TakeDirectoryLock("files.lock");
+  if (fd < 0) return;
+  RemoveStaleFiles();
+  close(fd);
+}
+
+void ReleaseClaim() {
+  std::lock_guard<std::mutex> hold(claimLock);
+  if (claimFd >= 0) close(claimFd);
+  claimFd = -1;
+}
+
+void ReleaseExpiredClaim() {
+  std::lock_guard<std::mutex> hold(claimLock);
+  if (claimFd >= 0 && Clock::now() >= claimUntil) {
+    close(claimFd);
+    claimFd = -1;
+  }
+}
+
+// --- Exits the program sees ---------------------------------------------------------------------
+
+extern "C" void RemoveFilesOnSignal(int signal) {
+  const int dir = signalDirectoryFd.load();
+  if (dir >= 0)
+    for (const char* file : signalNames) unlinkat(dir, file, 0);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// A hang-up, an interrupt, a termination or a quit ends the process without its exit
+// handlers: the files go first. Signals that someone else handles (the SDL window turns
+// an interrupt into a quit) are left to them; that way ends in StopInstanceService.
+void RemoveFilesOnSignals() {
+  std::snprintf(signalNames[0], sizeof signalNames[0], "%s.sock", service.name.c_str());
+  std::snprintf(signalNames[1], sizeof signalNames[1], "%s.windows", service.name.c_str());
+  std::snprintf(signalNames[2], sizeof signalNames[2], "%s.lock", service.name.c_str());
+  signalDirectoryFd = service.directoryFd;
+  for (int s : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+    struct sigaction mine {};
+    mine.sa_handler = RemoveFilesOnSignal;
+    sigemptyset(&mine.sa_mask);
+    sigaction(s, &mine, nullptr);
+  }
+}
+
+// --- Publishing -------------------------------------------------------------------------
+
+// Replaces <name>.windows whole, so that a reader sees the old list or the new one.
+void WriteWindowList(const std::string& text) {
+  const int fd = OpenInDirectory(service.name + ".windows.new", O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return;
+  const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+  close(fd);
+  if (written)
+    renameat(service.directoryFd, (service.name + ".windows.new").c_str(), service.directoryFd,
+             (service.name + ".windows").c_str());
+}
+
+std::string WindowList() {
+  std::string text;
+  for (win::Window* t : win::S().topLevels)
+    if (!t->destroying) text += FormatWindowLine(uint64_t(ULONG_PTR(t->handle)), t->className, t->text) + "\n";
+  return text;
+}
+
+// --- Peers ------------------------------------------------------------------------------
+
+bool ReadWindowList(const std::string& stem, std::vector<PublishedWindow>* out) {
+  const int fd = OpenInDirectory(stem + ".windows", O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::string text;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxWindowList) {
+    text.resize(size_t(st.st_size));
+    const ssize_t got = read(fd, text.data(), text.size());
+    text.resize(got > 0 ? size_t(got) : 0);
+  }
+  close(fd);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    PublishedWindow w;
+    if (ParseWindowLine(text.substr(start, end - start), &w)) out->push_back(std::move(w));
+    start = end + 1;
+  }
+  return true;
+}
+
+// The living processes on this device root other than this one.
+std::vector<std::string> Peers() {
+  std::vector<std::string> out;
+  for (const std::string& stem : Stems()) {
+    if (stem == service.name || stem.rfind(service.prefix, 0) != 0) continue;
+    if (Alive(stem)) out.push_back(stem);
+    if (out.size() >= kMaxPeers) break;
+  }
+  return out;
 }
 
 bool SameUser(int fd) {
@@ -110,85 +375,53 @@ bool SameUser(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-void SetTimeouts(int fd) {
-  timeval t{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? int(left) : 0;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// One line, without its newline; false when it does not fit in `limit` or does not come.
-bool ReadLine(int fd, size_t limit, std::string* line) {
-  line->clear();
-  char c = 0;
+// Waits for `events` on `fd` until the deadline; false when it passed.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
   for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = poll(&p, 1, MillisecondsLeft(deadline));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+// Sends `request` to a peer's socket and reads one line back, all within kAnswerMs: a
+// peer that is stopped or slow costs that long at most.
+bool Ask(const std::string& stem, const std::string& request, std::string* reply) {
+  sockaddr_un address{};
+  if (!FillAddress(stem + ".sock", &address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kAnswerMs);
+  // A listener whose backlog is full refuses with EAGAIN at once: try again until the deadline.
+  bool ok = false;
+  while (!(ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) &&
+         (errno == EAGAIN || errno == EINTR) && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ok = ok && SameUser(fd);
+  for (size_t sent = 0; ok && sent < request.size();) {
+    const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) sent += size_t(n);
+    else ok = (n < 0 && (errno == EAGAIN || errno == EINTR)) && WaitFor(fd, POLLOUT, deadline);
+  }
+  reply->clear();
+  while (ok) {
+    char c = 0;
     const ssize_t n = recv(fd, &c, 1, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (c == '\n') return true;
-    if (line->size() >= limit) return false;
-    line->push_back(c);
+    if (n == 1 && c == '\n') break;
+    if (n == 1) ok = reply->size() < kMaxRequest && (reply->push_back(c), true);
+    else ok = n < 0 && (errno == EAGAIN || errno == EINTR) && WaitFor(fd, POLLIN, deadline);
   }
+  close(fd);
+  return ok;
 }
 
-// Text crosses as hex of its UTF-16 units, so that nothing in it can break the protocol;
-// "-" stands for no text (any name matches).
-std::string EncodeText(const WCHAR* text) {
-  if (!text) return "-";
-  std::string out;
-  char unit[5];
-  for (size_t i = 0; text[i] && i < kMaxName; ++i) {
-    std::snprintf(unit, sizeof unit, "%04x", unsigned(text[i]));
-    out += unit;
-  }
-  return out.empty() ? "=" : out;  // "=": the empty text
-}
-
-bool DecodeText(const std::string& code, bool* any, std::u16string* text) {
-  text->clear();
-  *any = code == "-";
-  if (*any || code == "=") return true;
-  if (code.size() % 4 || code.size() / 4 > kMaxName) return false;
-  for (size_t i = 0; i < code.size(); i += 4) {
-    char* end = nullptr;
-    const std::string unit = code.substr(i, 4);
-    const unsigned long v = std::strtoul(unit.c_str(), &end, 16);
-    if (*end || v == 0) return false;
-    text->push_back(WCHAR(v));
-  }
-  return true;
-}
-
-bool ParseId(const std::string& text, uint64_t* id) {
-  if (text.empty() || text.size() > 16) return false;
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 16);
-  if (*end) return false;
-  *id = v;
-  return true;
-}
-
-// On the interface thread: a top-level window of this process by class and title.
-HWND FindLocal(bool anyClass, const std::u16string& className, bool anyTitle, const std::u16string& title) {
-  const std::u16string wantClass = LowerText(className), wantTitle = LowerText(title);
-  for (win::Window* t : win::S().topLevels) {
-    if (t->destroying) continue;
-    if (!anyClass && LowerText(t->className) != wantClass) continue;
-    if (!anyTitle && LowerText(t->text) != wantTitle) continue;
-    return t->handle;
-  }
-  return nullptr;
-}
+// --- The listener -------------------------------------------------------------------------
 
 LRESULT OnInterfaceThread(std::function<LRESULT()> work) {
   service.handing = true;
@@ -197,155 +430,222 @@ LRESULT OnInterfaceThread(std::function<LRESULT()> work) {
   return result;
 }
 
-std::string Answer(const std::string& request) {
-  const size_t space = request.find(' ');
-  const std::string verb = request.substr(0, space);
-  const std::string rest = space == std::string::npos ? "" : request.substr(space + 1);
-  if (verb == "find") {
-    const size_t split = rest.find(' ');
-    if (split == std::string::npos) return "bad\n";
-    bool anyClass = false, anyTitle = false;
-    std::u16string className, title;
-    if (!DecodeText(rest.substr(0, split), &anyClass, &className) ||
-        !DecodeText(rest.substr(split + 1), &anyTitle, &title))
-      return "bad\n";
-    const LRESULT found = OnInterfaceThread([&]() -> LRESULT {
-      return LRESULT(FindLocal(anyClass, className, anyTitle, title));
-    });
-    if (!found) return "none\n";
-    char line[40];
-    std::snprintf(line, sizeof line, "win %llx\n", static_cast<unsigned long long>(found));
-    return line;
-  }
-  uint64_t id = 0;
-  if (verb == "raise" && ParseId(rest, &id)) {
-    const LRESULT done = OnInterfaceThread([id]() -> LRESULT {
-      const HWND plain = HWND(ULONG_PTR(id) & ~ULONG_PTR(1));
-      if (!win::FromHandle(plain) || !win::IsTopLevel(win::FromHandle(plain))) return 0;
-      if (!SetForegroundWindow(HWND(ULONG_PTR(id)))) return 0;
-      if (win::S().backend) win::S().backend->BringToFront();
-      return 1;
-    });
-    return done ? "ok\n" : "no\n";
-  }
-  if (verb == "alive" && ParseId(rest, &id)) {
-    const LRESULT alive = OnInterfaceThread([id]() -> LRESULT { return IsWindow(HWND(ULONG_PTR(id))); });
-    return alive ? "yes\n" : "no\n";
-  }
-  return "bad\n";
+LRESULT RaiseLocal(uint64_t id) {
+  const HWND plain = HWND(ULONG_PTR(id) & ~ULONG_PTR(1));
+  if (!win::FromHandle(plain) || !win::IsTopLevel(win::FromHandle(plain))) return 0;
+  if (!SetForegroundWindow(HWND(ULONG_PTR(id)))) return 0;
+  if (win::S().backend) win::S().backend->BringToFront();
+  return 1;
 }
 
-void Listen() {
+// Raising needs the interface thread; it is done here, so that the listener never waits
+// for it and goes on reading other clients.
+void Answer() {
   for (;;) {
-    pollfd fds[2] = {{service.listener, POLLIN, 0}, {service.wake[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+    std::pair<int, uint64_t> job;
+    {
+      std::unique_lock<std::mutex> hold(service.answersLock);
+      service.answersReady.wait(hold, [] { return service.stopping || !service.answers.empty(); });
+      if (service.stopping) break;
+      job = service.answers.front();
+      service.answers.pop_front();
     }
-    if (fds[1].revents || service.stopping) break;
-    if (!(fds[0].revents & POLLIN)) continue;
-    const int peer = accept4(service.listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) continue;
-    // Only this user's processes may ask anything.
-    if (SameUser(peer)) {
-      SetTimeouts(peer);
-      std::string request;
-      if (ReadLine(peer, kMaxRequest, &request)) WriteAll(peer, Answer(request));
-    }
-    close(peer);
+    const LRESULT done = OnInterfaceThread([id = job.second]() -> LRESULT { return RaiseLocal(id); });
+    const char* reply = done ? "ok\n" : "no\n";
+    send(job.first, reply, std::strlen(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(job.first);
   }
-  service.finished = true;
+  std::lock_guard<std::mutex> hold(service.answersLock);
+  for (auto& job : service.answers) close(job.first);
+  service.answers.clear();
+  service.answersDone = true;
 }
 
-// Connects to a peer's socket; a socket nobody listens on any more is removed.
-int Connect(const std::string& path) {
-  sockaddr_un address{};
-  if (!FillAddress(path, &address)) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  SetTimeouts(fd);  // before connecting: a peer with a full backlog would hold us up
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    if (errno == ECONNREFUSED) unlink(path.c_str());
-    close(fd);
-    return -1;
-  }
-  if (!SameUser(fd)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool Ask(const std::string& path, const std::string& request, std::string* reply) {
-  const int fd = Connect(path);
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, request) && ReadLine(fd, 64, reply);
+void Reply(int fd, const char* text) {
+  send(fd, text, std::strlen(text), MSG_NOSIGNAL | MSG_DONTWAIT);
   close(fd);
-  return ok;
 }
 
-// The sockets of the other processes on this device root.
-std::vector<std::string> PeerSockets() {
-  std::vector<std::string> out;
-  if (service.directory.empty()) return out;
-  DIR* dir = opendir(service.directory.c_str());
-  if (!dir) return out;
-  const std::string own = std::to_string(getpid()) + ".sock";
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(service.prefix, 0) != 0 || name.size() < 6 || name.compare(name.size() - 5, 5, ".sock") != 0)
-      continue;
-    const std::string pid = name.substr(service.prefix.size());
-    if (pid == own) continue;
-    out.push_back(service.directory + "/" + name);
+// Reads what a client sent; true when it is done with (answered, refused or handed on).
+bool ReadFromClient(Client* client) {
+  char buffer[128];
+  for (;;) {
+    const ssize_t n = recv(client->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return false;
+    if (n <= 0) {
+      close(client->fd);
+      return true;
+    }
+    client->request.append(buffer, size_t(n));
+    const size_t end = client->request.find('\n');
+    if (end == std::string::npos) {
+      if (client->request.size() <= kMaxRequest) continue;
+      close(client->fd);  // an overlong request is cut off
+      return true;
+    }
+    InstanceRequest request;
+    if (!ParseRequest(client->request.substr(0, end), &request)) {
+      Reply(client->fd, "bad\n");
+      return true;
+    }
+    std::lock_guard<std::mutex> hold(service.answersLock);
+    service.answers.emplace_back(client->fd, request.raise);
+    service.answersReady.notify_one();
+    return true;
   }
-  closedir(dir);
-  return out;
 }
 
-const Remote* RemoteOf(HWND window, ULONG_PTR* index) {
+void Accept(std::vector<Client>* clients) {
+  for (;;) {
+    const int fd = accept4(service.listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    // Only this user's processes may ask anything, and only so many at once.
+    if (!SameUser(fd) || clients->size() >= kMaxClients) {
+      close(fd);
+      continue;
+    }
+    clients->push_back(Client{fd, {}, Clock::now() + std::chrono::milliseconds(kRequestMs)});
+  }
+}
+
+// Serves every client at once, each within kRequestMs: a slow or stopped client is
+// dropped when its time is up and never holds up another.
+void Listen() {
+  std::vector<Client> clients;
+  while (!service.stopping) {
+    std::vector<pollfd> fds = {{service.listener, POLLIN, 0}, {service.wake[0], POLLIN, 0}};
+    Clock::time_point next = Clock::now() + std::chrono::milliseconds(kClaimMs / 4);
+    for (const Client& c : clients) {
+      fds.push_back(pollfd{c.fd, POLLIN, 0});
+      if (c.deadline < next) next = c.deadline;
+    }
+    if (poll(fds.data(), fds.size(), MillisecondsLeft(next)) < 0 && errno != EINTR) break;
+    if (fds[1].revents || service.stopping) break;
+    ReleaseExpiredClaim();
+    std::vector<Client> still;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      Client& c = clients[i];
+      if (fds[i + 2].revents && ReadFromClient(&c)) continue;
+      if (Clock::now() >= c.deadline) {
+        close(c.fd);
+        continue;
+      }
+      still.push_back(std::move(c));
+    }
+    clients = std::move(still);
+    if (fds[0].revents & POLLIN) Accept(&clients);
+  }
+  for (const Client& c : clients) close(c.fd);
+}
+
+const Remote* RemoteOf(HWND window) {
   const ULONG_PTR v = ULONG_PTR(window) & ~ULONG_PTR(1);
   if (v < kRemoteBase || (v - kRemoteBase) % 4) return nullptr;
   const ULONG_PTR i = (v - kRemoteBase) / 4;
-  if (i >= remotes.size()) return nullptr;
-  if (index) *index = i;
-  return &remotes[i];
+  return i < remotes.size() ? &remotes[i] : nullptr;
+}
+
+bool LookupRemote(HWND window, Remote* out) {
+  std::lock_guard<std::mutex> hold(remotesLock);
+  const Remote* r = RemoteOf(window);
+  if (r) *out = *r;
+  return r != nullptr;
+}
+
+HWND RemoteHandle(const std::string& peer, uint64_t id) {
+  std::lock_guard<std::mutex> hold(remotesLock);
+  for (size_t i = 0; i < remotes.size(); ++i)
+    if (remotes[i].peer == peer && remotes[i].id == id) return HWND(kRemoteBase + 4 * i);
+  if (remotes.size() >= kMaxRemotes) return nullptr;
+  remotes.push_back(Remote{peer, id});
+  return HWND(kRemoteBase + 4 * (remotes.size() - 1));
+}
+
+bool Matches(const PublishedWindow& w, bool anyClass, const std::u16string& className, bool anyTitle,
+             const std::u16string& title) {
+  return (anyClass || LowerText(w.className) == className) && (anyTitle || LowerText(w.title) == title);
+}
+
+// --- Starting and stopping ---------------------------------------------------------------
+
+Service::~Service() {
+  if (listenThread.joinable()) listenThread.detach();
+  if (answerThread.joinable()) answerThread.detach();
+  if (listener >= 0) RemoveFilesOf(name);
+}
+
+bool Listening() { return service.listener >= 0; }
+
+// Opens the listener and the lock of this process; false leaves nothing behind.
+bool OpenOwnFiles() {
+  service.lockFd = OpenInDirectory(service.name + ".lock", O_RDWR | O_CREAT);
+  if (service.lockFd < 0 || flock(service.lockFd, LOCK_EX | LOCK_NB) != 0) return false;
+  RemoveInDirectory(service.name + ".sock");  // left by an earlier process with this pid
+  sockaddr_un address{};
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  if (!FillAddress(service.name + ".sock", &address) ||
+      bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0 ||
+      pipe2(service.wake, O_CLOEXEC) != 0) {
+    close(fd);
+    return false;
+  }
+  fchmodat(service.directoryFd, (service.name + ".sock").c_str(), 0600, 0);
+  service.listener = fd;
+  service.published = WindowList();
+  WriteWindowList(service.published);
+  return true;
+}
+
+void CloseOwnFiles() {
+  RemoveFilesOf(service.name);
+  for (int* fd : {&service.listener, &service.wake[0], &service.wake[1], &service.lockFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 }  // namespace
 
+std::string InstanceDirectory() { return service.directory; }
+
 void StartInstanceService() {
-  if (service.listener >= 0) return;
-  service.stopping = service.handing = service.finished = false;
-  if (!SocketDirectory(&service.directory)) {
-    service.directory.clear();
-    return;
+  if (Listening()) return;
+  service.stopping = service.handing = service.answersDone = false;
+  if (service.directoryFd < 0) {
+    if (!ChooseDirectory(&service.directory)) return;
+    service.directoryFd = open(service.directory.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (service.directoryFd < 0) return;
   }
   service.prefix = RootHash() + "-";
-  service.path = service.directory + "/" + service.prefix + std::to_string(getpid()) + ".sock";
-  sockaddr_un address{};
-  if (!FillAddress(service.path, &address)) return;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
-  unlink(service.path.c_str());  // left by an earlier process with this pid
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0 ||
-      pipe2(service.wake, O_CLOEXEC) != 0) {
-    close(fd);
-    unlink(service.path.c_str());
+  service.name = service.prefix + std::to_string(getpid());
+  const int files = TakeDirectoryLock("files.lock");
+  if (files >= 0) RemoveStaleFiles();
+  const bool opened = OpenOwnFiles();
+  if (files >= 0) close(files);
+  if (!opened) {
+    CloseOwnFiles();
     return;
   }
-  chmod(service.path.c_str(), 0600);
-  service.listener = fd;
-  service.thread = std::thread(Listen);
+  RemoveFilesOnSignals();
+  service.listenThread = std::thread(Listen);
+  service.answerThread = std::thread(Answer);
 }
 
 void StopInstanceService() {
-  if (service.listener < 0) return;
+  ReleaseClaim();
+  if (!Listening()) return;
   service.stopping = true;
   const char stop = 1;
   (void)!write(service.wake[1], &stop, 1);
-  // A request may be waiting for this (the interface) thread: let it through.
-  while (!service.finished) {
+  service.listenThread.join();
+  {
+    std::lock_guard<std::mutex> hold(service.answersLock);
+    service.answersReady.notify_all();
+  }
+  // An answer may be waiting for this (the interface) thread: let it through.
+  while (!service.answersDone) {
     if (service.handing) {
       MSG msg;
       PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -353,12 +653,8 @@ void StopInstanceService() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  service.thread.join();
-  close(service.listener);
-  close(service.wake[0]);
-  close(service.wake[1]);
-  service.listener = service.wake[0] = service.wake[1] = -1;
-  unlink(service.path.c_str());
+  service.answerThread.join();
+  CloseOwnFiles();
   std::lock_guard<std::mutex> hold(remotesLock);
   remotes.clear();
 }
@@ -367,49 +663,59 @@ void StopInstanceService() {
 
 using namespace platform::shell;
 
+// --- The window calls ---------------------------------------------------------------------
+
+void platform::win::TopLevelsChanged() {
+  if (!Listening()) return;
+  const std::string list = WindowList();
+  if (list != service.published) {
+    service.published = list;
+    WriteWindowList(list);
+  }
+  ReleaseClaim();  // a start that found nothing has now made its window: others see it
+}
+
 HWND platform::win::FindRemoteWindow(const WCHAR* className, const WCHAR* windowName) {
   if (IS_INTRESOURCE(className) && className) return nullptr;  // atoms are this process's own
-  const std::string request = "find " + EncodeText(className) + " " + EncodeText(windowName) + "\n";
-  for (const std::string& socket : PeerSockets()) {
-    std::string reply;
-    if (!Ask(socket, request, &reply) || reply.rfind("win ", 0) != 0) continue;
-    uint64_t id = 0;
-    if (!ParseId(reply.substr(4), &id) || !id) continue;
-    std::lock_guard<std::mutex> hold(remotesLock);
-    for (size_t i = 0; i < remotes.size(); ++i)
-      if (remotes[i].socket == socket && remotes[i].id == id) return HWND(kRemoteBase + 4 * i);
-    if (remotes.size() >= kMaxRemotes) return nullptr;
-    remotes.push_back(Remote{socket, id});
-    return HWND(kRemoteBase + 4 * (remotes.size() - 1));
+  if (!Listening()) return nullptr;
+  const bool anyClass = !className, anyTitle = !windowName;
+  const std::u16string wantClass = anyClass ? u"" : LowerText(className);
+  const std::u16string wantTitle = anyTitle ? u"" : LowerText(windowName);
+  {
+    std::lock_guard<std::mutex> hold(claimLock);
+    if (claimFd < 0) claimFd = TakeDirectoryLock("start.lock");
+    claimUntil = Clock::now() + std::chrono::milliseconds(kClaimMs);
   }
+  TidyDirectory();
+  for (const std::string& peer : Peers()) {
+    std::vector<PublishedWindow> windows;
+    if (!ReadWindowList(peer, &windows)) continue;
+    for (const PublishedWindow& w : windows) {
+      if (!Matches(w, anyClass, wantClass, anyTitle, wantTitle)) continue;
+      ReleaseClaim();  // found: this process will not be the first
+      return RemoteHandle(peer, w.handle);
+    }
+  }
+  // Nothing found: the claim stays until this process publishes its next window.
   return nullptr;
 }
 
 bool platform::win::IsRemoteWindow(HWND window) {
   Remote remote;
-  {
-    std::lock_guard<std::mutex> hold(remotesLock);
-    const Remote* r = RemoteOf(window, nullptr);
-    if (!r) return false;
-    remote = *r;
-  }
-  char request[40];
-  std::snprintf(request, sizeof request, "alive %llx\n", static_cast<unsigned long long>(remote.id));
-  std::string reply;
-  return Ask(remote.socket, request, &reply) && reply == "yes";
+  if (!LookupRemote(window, &remote) || !Listening() || !Alive(remote.peer)) return false;
+  std::vector<PublishedWindow> windows;
+  if (!ReadWindowList(remote.peer, &windows)) return false;
+  for (const PublishedWindow& w : windows)
+    if (w.handle == remote.id) return true;
+  return false;
 }
 
 bool platform::win::RaiseRemoteWindow(HWND window) {
   Remote remote;
-  {
-    std::lock_guard<std::mutex> hold(remotesLock);
-    const Remote* r = RemoteOf(window, nullptr);
-    if (!r) return false;
-    remote = *r;
-  }
-  const uint64_t id = remote.id | (ULONG_PTR(window) & 1);
+  if (!LookupRemote(window, &remote) || !Listening()) return false;
   char request[40];
-  std::snprintf(request, sizeof request, "raise %llx\n", static_cast<unsigned long long>(id));
+  std::snprintf(request, sizeof request, "raise %llx\n",
+                static_cast<unsigned long long>(remote.id | (ULONG_PTR(window) & 1)));
   std::string reply;
-  return Ask(remote.socket, request, &reply) && reply == "ok";
+  return Ask(remote.peer, request, &reply) && reply == "ok";
 }

@@ -51,12 +51,12 @@ void ReapChildren();
 // letters, digits, '_' and '-' only; false for anything else. Such paths name a program
 // (".exe") or a library (".dll") of this build rather than a file on the device.
 bool NameInProgramDirectory(const WCHAR* file, const std::u16string& extension, std::string* name);
-// The host directory of the running program.
-std::string ExecutableDirectory();
 
-// The single-instance service: a listener on this user's socket for this device root.
+// The single-instance service: this process's published windows and its listener, in
+// the user's private instance directory (empty while the service is off).
 void StartInstanceService();
 void StopInstanceService();
+std::string InstanceDirectory();
 
 // A top-level window's class name and title, lower-cased, for comparisons.
 std::u16string LowerText(const std::u16string& text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/shell/internal.h"
+#include "platform/system/device_root.h"
 #include "platform/window/resources.h"
 
 namespace platform::library {
@@ -41,7 +42,7 @@ std::vector<std::string> LibraryDirectories() {
   Dl_info self{};
   if (dladdr(reinterpret_cast<void*>(&Declare), &self) && self.dli_fname && self.dli_fname[0] == '/')
     dirs.push_back(DirectoryOf(self.dli_fname));
-  const std::string programs = shell::ExecutableDirectory();
+  const std::string programs = device::ExecutableDirectory();
   if (!programs.empty()) dirs.push_back(DirectoryOf(programs) + "/lib");
   return dirs;
 }

@@ -61,6 +61,7 @@ void OnActiveChanged() {
 
 void OnTitleChanged(HWND window) {
   if (window == GetActiveWindow()) UpdateNavigationBar();
+  win::TopLevelsChanged();
 }
 
 }  // namespace

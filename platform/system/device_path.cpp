@@ -10,11 +10,14 @@ namespace {
 std::mutex rootLock;     // guards root
 std::string root;        // empty until set or first asked for
 
+// Empty when neither place is set: a shared directory such as /tmp is never a fallback,
+// since other users could plant files and links there.
 std::string DefaultRoot() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && *data == '/') return std::string(data) + "/tarvo-wendaro";
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/tarvo-wendaro";
+  if (home && *home == '/') return std::string(home) + "/.local/share/tarvo-wendaro";
+  return "";
 }
 
 void AppendUtf8(std::string* out, char32_t c) {
@@ -89,17 +92,21 @@ std::u16string Utf16FromUtf8(const char* text) {
   return out;
 }
 
-bool ToHostPath(const WCHAR* devicePath, std::string* hostPath) {
+bool ToRelativePath(const WCHAR* devicePath, std::string* relative) {
   if (!devicePath || (devicePath[0] != u'\\' && devicePath[0] != u'/')) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
-  std::string mapped = Root();
+  if (Root().empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);  // no device root to map below
+    return false;
+  }
+  std::string mapped;
   std::u16string component;
   auto flush = [&]() -> bool {
     if (component.empty()) return true;
     if (component == u"." || component == u"..") return false;
-    mapped += '/';
+    if (!mapped.empty()) mapped += '/';
     mapped += Utf8FromUtf16(component.c_str());
     component.clear();
     return true;
@@ -115,7 +122,14 @@ bool ToHostPath(const WCHAR* devicePath, std::string* hostPath) {
     }
   }
   if (!flush()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
-  *hostPath = mapped;
+  *relative = mapped;
+  return true;
+}
+
+bool ToHostPath(const WCHAR* devicePath, std::string* hostPath) {
+  std::string relative;
+  if (!ToRelativePath(devicePath, &relative)) return false;
+  *hostPath = relative.empty() ? Root() : Root() + "/" + relative;
   return true;
 }
 

@@ -8,7 +8,8 @@
 
 namespace platform::device {
 
-// The device root; by default $XDG_DATA_HOME/tarvo-wendaro (~/.local/share/tarvo-wendaro).
+// The device root; by default $XDG_DATA_HOME/tarvo-wendaro (~/.local/share/tarvo-wendaro),
+// empty when neither XDG_DATA_HOME nor HOME is set (then no device path maps).
 void SetRoot(const std::string& hostDirectory);
 std::string Root();
 
@@ -16,6 +17,10 @@ std::string Root();
 // empty, not absolute on the device, or names "." or ".." components, a NUL or a host
 // separator that could leave the root. Both "\" and "/" separate device components.
 bool ToHostPath(const WCHAR* devicePath, std::string* hostPath);
+
+// The same path relative to the root ("Program Files/Tarvo/Wendaro/plugin.ini"; empty
+// for the root itself). Opening it must not follow links out of the root: below_root.h.
+bool ToRelativePath(const WCHAR* devicePath, std::string* relative);
 
 // The device path of the program directory and of a file in it.
 const WCHAR* ProgramDirectory();  // u"\\Program Files\\Tarvo\\Wendaro"

@@ -2,21 +2,28 @@
 // registry that decides which opens of one file may stand together.
 #include "platform/system/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "platform/system/below_root.h"
 #include "platform/system/device_path.h"
 #include "platform/system/handle_table.h"
 
 namespace platform::files {
 namespace {
+
+namespace device = platform::device;
 
 // --- Share registry ------------------------------------------------------------------
 
@@ -68,36 +75,19 @@ class ShareClaim {
   uint64_t id_ = 0;
 };
 
-// True when some open of this process holds the file at `hostPath`. Call with shareLock held.
-bool InUseLocked(const std::string& hostPath) {
+// True when some open of this process holds the file `leaf` in `directory` (a link is
+// itself, not what it names). Call with shareLock held.
+bool InUseLocked(int directory, const std::string& leaf) {
   struct stat info {};
-  if (::stat(hostPath.c_str(), &info) != 0) return false;
+  if (::fstatat(directory, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   auto found = opens.find(FileId(info.st_dev, info.st_ino));
   return found != opens.end() && !found->second.empty();
 }
 
 // --- Errors --------------------------------------------------------------------------
 
-bool ParentExists(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos || slash == 0) return true;
-  struct stat info {};
-  return ::stat(hostPath.substr(0, slash).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-DWORD ErrorFromErrno(int error, const std::string& hostPath) {
-  switch (error) {
-    case ENOENT: return ParentExists(hostPath) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOSPC: case EFBIG: case EDQUOT: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: case ELOOP: return ERROR_BAD_PATHNAME;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_GEN_FAILURE;  // EIO and the rest
-  }
-}
+// The Win32 error for a failed read or write of an open file.
+DWORD ErrorFromIoErrno(int error) { return device::ErrorFromOpenErrno(error, -1, ""); }
 
 // --- Opening -------------------------------------------------------------------------
 
@@ -107,48 +97,51 @@ struct OpenedFile {        // what OpenShared hands back
   std::unique_ptr<ShareClaim> claim;  // the registry entry
 };
 
-// Opens `hostPath` with the handheld's dispositions and share rules. 0 or a Win32 error.
-DWORD OpenShared(const std::string& hostPath, DWORD access, DWORD share, DWORD disposition,
+// Opens a device file with the handheld's dispositions and share rules, below the root
+// and never through a link that leaves it; a FIFO or device is refused without waiting
+// on it. 0 or a Win32 error.
+DWORD OpenShared(const WCHAR* devicePath, DWORD access, DWORD share, DWORD disposition,
                  bool append, OpenedFile* out) {
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return ERROR_INVALID_PARAMETER;
   if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) return ERROR_INVALID_PARAMETER;
-  int flags = O_CLOEXEC | O_NOCTTY;
+  std::string relative;
+  if (!device::ToRelativePath(devicePath, &relative)) return GetLastError();
+  device::HostFd root = device::OpenRoot();
+  if (!root.Ok()) return ERROR_PATH_NOT_FOUND;
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: a FIFO would wait in open()
   if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) flags |= O_RDWR;
   else if (access & GENERIC_WRITE) flags |= O_WRONLY;
   else flags |= O_RDONLY;
   if (append) flags |= O_APPEND;
+  auto open = [&](int extra) { return device::OpenBeneath(root.Get(), relative, flags | extra, 0666); };
 
   int fd = -1;
   bool existed = true;
   if (disposition == CREATE_NEW) {
-    fd = ::open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    fd = open(O_CREAT | O_EXCL);  // never through a link, dangling or not
     existed = false;
   } else if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) {
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-      fd = ::open(hostPath.c_str(), flags);
+      fd = open(0);
       if (fd >= 0 || errno != ENOENT) break;
-      fd = ::open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      fd = open(O_CREAT | O_EXCL);
       existed = fd < 0;  // EEXIST: someone made it meanwhile; open it again
       if (fd < 0 && errno != EEXIST) break;
     }
   } else {
-    fd = ::open(hostPath.c_str(), flags);
+    fd = open(0);
   }
-  if (fd < 0) return ErrorFromErrno(errno, hostPath);
+  if (fd < 0) return device::ErrorFromOpenErrno(errno, root.Get(), relative);
+  device::HostFd file(fd);
 
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return ERROR_ACCESS_DENIED;  // directories and devices are not files here
-  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;  // directories and devices are not files here
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const FileId id(info.st_dev, info.st_ino);
   {
     std::lock_guard<std::mutex> hold(shareLock);
     for (const ShareHold& held : opens[id]) {
-      if (!Compatible(access, share, held)) {
-        ::close(fd);
-        return ERROR_SHARING_VIOLATION;
-      }
+      if (!Compatible(access, share, held)) return ERROR_SHARING_VIOLATION;
     }
     const uint64_t holdId = nextHoldId++;
     opens[id].push_back(ShareHold{holdId, access, share});
@@ -157,15 +150,25 @@ DWORD OpenShared(const std::string& hostPath, DWORD access, DWORD share, DWORD d
   // Empty the file only once the share check has passed, so a refused open changes nothing.
   const bool truncate = disposition == TRUNCATE_EXISTING || (disposition == CREATE_ALWAYS && existed);
   if (truncate && info.st_size > 0) {
-    const int done = (access & GENERIC_WRITE) ? ::ftruncate(fd, 0) : ::truncate(hostPath.c_str(), 0);
+    // A handle opened for reading only is emptied through a second descriptor of the same file.
+    device::HostFd writer;
+    int done = -1;
+    if (access & GENERIC_WRITE) {
+      done = ::ftruncate(fd, 0);
+    } else {
+      writer = device::HostFd(device::OpenBeneath(root.Get(), relative, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+      struct stat again {};
+      done = writer.Ok() && ::fstat(writer.Get(), &again) == 0 && again.st_ino == info.st_ino && again.st_dev == info.st_dev
+                 ? ::ftruncate(writer.Get(), 0)
+                 : -1;
+    }
     if (done != 0) {
-      const DWORD error = ErrorFromErrno(errno, hostPath);
+      const DWORD error = ErrorFromIoErrno(errno);
       out->claim.reset();
-      ::close(fd);
       return error;
     }
   }
-  out->fd = fd;
+  out->fd = file.Release();
   out->existed = existed;
   return 0;
 }
@@ -214,15 +217,16 @@ int StreamClose(void* cookie) {
 bool ParseStreamMode(const WCHAR* mode, DWORD* access, DWORD* disposition, bool* append,
                      char cookieMode[3]) {
   if (!mode) return false;
-  bool plus = false;
+  bool plus = false, exclusive = false;
   const WCHAR kind = mode[0];
   if (kind != u'r' && kind != u'w' && kind != u'a') return false;
   for (const WCHAR* p = mode + 1; *p; ++p) {
     if (*p == u'+') plus = true;
+    else if (*p == u'x' && kind == u'w') exclusive = true;
     else if (*p != u'b' && *p != u't') return false;
   }
   *append = kind == u'a';
-  *disposition = kind == u'r' ? OPEN_EXISTING : kind == u'w' ? CREATE_ALWAYS : OPEN_ALWAYS;
+  *disposition = kind == u'r' ? OPEN_EXISTING : kind == u'w' ? (exclusive ? CREATE_NEW : CREATE_ALWAYS) : OPEN_ALWAYS;
   *access = kind == u'r' ? GENERIC_READ : GENERIC_WRITE;
   if (plus) *access = GENERIC_READ | GENERIC_WRITE;
   cookieMode[0] = static_cast<char>(kind);
@@ -255,7 +259,6 @@ struct FileObject : platform::kernel::Object {
   int fd = -1;                         // host descriptor
   DWORD access = 0;                    // as opened
   std::unique_ptr<ShareClaim> claim;   // share registration, released with the object
-  std::string hostPath;                // for error mapping
   ~FileObject() override {
     if (fd >= 0) ::close(fd);
   }
@@ -274,14 +277,8 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::string hostPath;
-  if (!platform::device::ToHostPath(path, &hostPath)) {
-    Fail(GetLastError());
-    return nullptr;
-  }
   OpenedFile opened;
-  const DWORD error = OpenShared(hostPath, access, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition,
-                                 append, &opened);
+  const DWORD error = OpenShared(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition, append, &opened);
   if (error) {
     Fail(error);
     return nullptr;
@@ -298,15 +295,17 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
 }
 
 BOOL DeleteFile(const WCHAR* path) {
-  std::string hostPath;
-  if (!platform::device::ToHostPath(path, &hostPath)) return FALSE;
+  device::HostFd directory;
+  std::string leaf;
+  if (device::OpenDeviceParent(path, &directory, &leaf)) return FALSE;
   std::lock_guard<std::mutex> hold(shareLock);
-  if (InUseLocked(hostPath)) {
+  if (InUseLocked(directory.Get(), leaf)) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
   }
-  if (::unlink(hostPath.c_str()) != 0) {
-    SetLastError(ErrorFromErrno(errno, hostPath));
+  // A link is deleted itself; what it names is never touched.
+  if (::unlinkat(directory.Get(), leaf.c_str(), 0) != 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromIoErrno(errno));
     return FALSE;
   }
   return TRUE;
@@ -319,36 +318,44 @@ int _wremove(const WCHAR* path) {
 }
 
 int _wrename(const WCHAR* from, const WCHAR* to) {
-  std::string hostFrom, hostTo;
-  if (!platform::device::ToHostPath(from, &hostFrom) || !platform::device::ToHostPath(to, &hostTo)) {
+  device::HostFd fromDirectory, toDirectory;
+  std::string fromLeaf, toLeaf;
+  if (device::OpenDeviceParent(from, &fromDirectory, &fromLeaf) || device::OpenDeviceParent(to, &toDirectory, &toLeaf)) {
     Fail(GetLastError());
     return -1;
   }
   std::lock_guard<std::mutex> hold(shareLock);
-  if (InUseLocked(hostFrom)) {
+  if (InUseLocked(fromDirectory.Get(), fromLeaf)) {
     Fail(ERROR_SHARING_VIOLATION);
     return -1;
   }
-  struct stat info {};
-  if (::lstat(hostTo.c_str(), &info) == 0) {
-    Fail(ERROR_ALREADY_EXISTS);  // renaming never replaces an existing file
-    errno = EACCES;
-    return -1;
+  // Renaming never replaces an existing file.
+  int done = ::renameat2(fromDirectory.Get(), fromLeaf.c_str(), toDirectory.Get(), toLeaf.c_str(), RENAME_NOREPLACE);
+  if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {  // a file system without RENAME_NOREPLACE
+    struct stat info {};
+    if (::fstatat(toDirectory.Get(), toLeaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
+    else done = ::renameat(fromDirectory.Get(), fromLeaf.c_str(), toDirectory.Get(), toLeaf.c_str());
   }
-  if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
-    Fail(ErrorFromErrno(errno, hostFrom));
+  if (done != 0) {
+    if (errno == EEXIST) {
+      Fail(ERROR_ALREADY_EXISTS);
+      errno = EACCES;
+    } else {
+      Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromIoErrno(errno));
+    }
     return -1;
   }
   return 0;
 }
 
 BOOL CreateDirectory(const WCHAR* path, void*) {
-  std::string hostPath;
-  if (!platform::device::ToHostPath(path, &hostPath)) return FALSE;
-  if (::mkdir(hostPath.c_str(), 0777) != 0) {
+  device::HostFd directory;
+  std::string leaf;
+  if (device::OpenDeviceParent(path, &directory, &leaf)) return FALSE;
+  if (::mkdirat(directory.Get(), leaf.c_str(), 0777) != 0) {
     SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS
                  : errno == ENOENT ? ERROR_PATH_NOT_FOUND
-                                   : ErrorFromErrno(errno, hostPath));
+                                   : ErrorFromIoErrno(errno));
     return FALSE;
   }
   return TRUE;
@@ -356,64 +363,110 @@ BOOL CreateDirectory(const WCHAR* path, void*) {
 
 namespace platform::device {
 
+namespace {
+
+// The permissions the new file takes over: those of the file `leaf` names now, followed
+// through a link only while it stays below the root. False when the target is there but
+// is no regular file below the root.
+bool TargetMode(const WCHAR* target, int directory, const std::string& leaf, mode_t* mode, bool* there) {
+  struct stat info {};
+  *there = ::fstatat(directory, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!*there) return true;
+  if (S_ISLNK(info.st_mode)) {
+    HostFd followed;
+    if (OpenDeviceFile(target, O_PATH, 0, &followed)) return false;
+    if (::fstat(followed.Get(), &info) != 0) return false;
+  }
+  *mode = info.st_mode & 07777;
+  return S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
 bool ReplaceFileAtomically(const WCHAR* source, const WCHAR* target) {
-  std::string hostSource, hostTarget;
-  if (!ToHostPath(source, &hostSource) || !ToHostPath(target, &hostTarget)) return false;
-  // The flush to the disk is the slow part; it runs before the registry is locked.
-  const int fd = ::open(hostSource.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    SetLastError(ErrorFromErrno(errno, hostSource));
+  HostFd sourceDirectory, targetDirectory;
+  std::string sourceLeaf, targetLeaf;
+  if (OpenDeviceParent(source, &sourceDirectory, &sourceLeaf) || OpenDeviceParent(target, &targetDirectory, &targetLeaf))
+    return false;
+  // The source is opened as itself: a link planted in its place is refused, not followed.
+  HostFd file(::openat(sourceDirectory.Get(), sourceLeaf.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.Ok()) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromIoErrno(errno));
     return false;
   }
-  struct stat sourceInfo {}, targetInfo {};
-  const bool targetThere = ::stat(hostTarget.c_str(), &targetInfo) == 0;
-  if (::fstat(fd, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode) || (targetThere && !S_ISREG(targetInfo.st_mode))) {
-    ::close(fd);
+  struct stat sourceInfo {};
+  mode_t mode = 0;
+  bool targetThere = false;
+  if (::fstat(file.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode) ||
+      !TargetMode(target, targetDirectory.Get(), targetLeaf, &mode, &targetThere)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  if (targetThere) ::fchmod(fd, targetInfo.st_mode & 07777);  // the new file keeps the old one's permissions
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    SetLastError(ErrorFromErrno(error, hostSource));
+  if (targetThere) ::fchmod(file.Get(), mode);  // the new file keeps the old one's permissions
+  // The flush to the disk is the slow part; it runs before the registry is locked.
+  if (::fsync(file.Get()) != 0) {
+    SetLastError(ErrorFromIoErrno(errno));
     return false;
   }
-  ::close(fd);
+  file = HostFd();
   {
     std::lock_guard<std::mutex> hold(shareLock);
-    if (InUseLocked(hostSource) || InUseLocked(hostTarget)) {
+    if (InUseLocked(sourceDirectory.Get(), sourceLeaf) || InUseLocked(targetDirectory.Get(), targetLeaf)) {
       SetLastError(ERROR_SHARING_VIOLATION);
       return false;
     }
-    if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) {
-      SetLastError(ErrorFromErrno(errno, hostTarget));
+    if (::renameat(sourceDirectory.Get(), sourceLeaf.c_str(), targetDirectory.Get(), targetLeaf.c_str()) != 0) {
+      SetLastError(ErrorFromIoErrno(errno));
       return false;
     }
   }
   // The rename is durable only once the directory that holds it is on the disk.
-  const size_t slash = hostTarget.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : hostTarget.substr(0, slash ? slash : 1);
-  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  ::fsync(targetDirectory.Get());
   return true;
+}
+
+namespace {
+
+struct DirectoryLock : platform::kernel::Object {
+  HostFd directory;  // flock(2) on it; closing it lets go
+};
+
+}  // namespace
+
+HANDLE LockDirectoryOf(const WCHAR* path, bool exclusive, DWORD waitMs) {
+  auto lock = std::make_shared<DirectoryLock>();
+  std::string leaf;
+  if (OpenDeviceParent(path, &lock->directory, &leaf)) return nullptr;
+  const int kind = exclusive ? LOCK_EX : LOCK_SH;
+  // Polled rather than blocking, so that a holder that stopped costs a bounded wait.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  auto pause = std::chrono::microseconds(50);
+  while (::flock(lock->directory.Get(), kind | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      SetLastError(ErrorFromIoErrno(errno));
+      return nullptr;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(ERROR_TIMEOUT);
+      return nullptr;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(4000));
+  }
+  return platform::kernel::Insert(std::move(lock));
 }
 
 }  // namespace platform::device
 
 HANDLE CreateFile(const WCHAR* path, DWORD desiredAccess, DWORD shareMode, void*,
                   DWORD creationDisposition, DWORD, HANDLE) {
-  std::string hostPath;
-  if (!platform::device::ToHostPath(path, &hostPath)) return INVALID_HANDLE_VALUE;
   if (desiredAccess & ~(GENERIC_READ | GENERIC_WRITE) || shareMode & ~(FILE_SHARE_READ | FILE_SHARE_WRITE)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
   OpenedFile opened;
-  const DWORD error = OpenShared(hostPath, desiredAccess, shareMode, creationDisposition, false, &opened);
+  const DWORD error = OpenShared(path, desiredAccess, shareMode, creationDisposition, false, &opened);
   if (error) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
@@ -422,7 +475,6 @@ HANDLE CreateFile(const WCHAR* path, DWORD desiredAccess, DWORD shareMode, void*
   file->fd = opened.fd;
   file->access = desiredAccess;
   file->claim = std::move(opened.claim);
-  file->hostPath = hostPath;
   HANDLE handle = platform::kernel::Insert(std::move(file));
   const bool reportExisting =
       opened.existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
@@ -445,7 +497,7 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read, void*) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       if (read) *read = done;
-      SetLastError(errno == EIO ? ERROR_READ_FAULT : ErrorFromErrno(errno, file->hostPath));
+      SetLastError(errno == EIO ? ERROR_READ_FAULT : ErrorFromIoErrno(errno));
       return FALSE;
     }
     if (got == 0) break;
@@ -472,7 +524,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
       if (written) *written = done;
       SetLastError(put == 0 ? ERROR_DISK_FULL
                    : errno == EIO ? ERROR_WRITE_FAULT
-                                  : ErrorFromErrno(errno, file->hostPath));
+                                  : ErrorFromIoErrno(errno));
       return FALSE;
     }
     done += static_cast<DWORD>(put);
@@ -534,7 +586,7 @@ BOOL FlushFileBuffers(HANDLE handle) {
   auto file = platform::kernel::LookupAs<FileObject>(handle);
   if (!file) return FALSE;
   if (::fsync(file->fd) != 0) {
-    SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(errno, file->hostPath));
+    SetLastError(errno == EIO ? ERROR_WRITE_FAULT : ErrorFromIoErrno(errno));
     return FALSE;
   }
   return TRUE;

@@ -2,7 +2,9 @@
 // renaming, directories, and the atomic replacement of one file by another.
 //
 // Paths are device paths ("\Program Files\Tarvo\Wendaro\plugin.ini"), mapped below the
-// device root; a path that would leave it is refused. Failures set the last error (and
+// device root; a path that would leave it is refused, and so is a link inside the root
+// that leads out of it (a link that stays inside is followed; deleting or renaming a
+// link acts on the link itself). Failures set the last error (and
 // errno for the C-runtime calls).
 //
 // Sharing follows the handheld's rules within this process: every open file, stream or
@@ -19,8 +21,9 @@
 #include "platform/system/handles.h"
 
 // --- C streams ---------------------------------------------------------------------
-// mode: "r", "w", "a", optionally with "+" and "b" or "t". A directory is refused
-// (EACCES). Close the stream with fclose.
+// mode: "r", "w", "a", optionally with "+" and "b" or "t"; "wx" creates a new file and
+// fails (EEXIST) when anything, a link included, has the name. A directory, FIFO or
+// device is refused (EACCES) without waiting on it. Close the stream with fclose.
 FILE* _wfopen(const WCHAR* path, const WCHAR* mode);
 int _wremove(const WCHAR* path);                    // 0, or -1 with errno
 int _wrename(const WCHAR* from, const WCHAR* to);   // 0, or -1 (EACCES when `to` exists)
@@ -37,6 +40,13 @@ namespace platform::device {
 // keeps the old one's permissions. Both must lie in the same directory tree of the root.
 // False with the last error set; `target` is then unchanged and `source` still there.
 bool ReplaceFileAtomically(const WCHAR* source, const WCHAR* target);
+
+// Locks the directory that holds `path` against every process that locks it too: an
+// exclusive lock stands alone, shared locks stand together. Waits up to `waitMs` for a
+// lock another holder keeps. The lock goes with CloseHandle, or with the process however
+// it ends. NULL with the last error set: ERROR_TIMEOUT when the wait ran out, another
+// error when the directory cannot be locked at all (it is missing, say).
+HANDLE LockDirectoryOf(const WCHAR* path, bool exclusive, DWORD waitMs);
 
 }  // namespace platform::device
 

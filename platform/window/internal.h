@@ -211,5 +211,7 @@ void StopShellServices();
 HWND FindRemoteWindow(const WCHAR* className, const WCHAR* windowName);
 bool IsRemoteWindow(HWND window);
 bool RaiseRemoteWindow(HWND window);  // the lowest bit asks for the owned windows too
+// A top-level window came, went or was renamed: the service publishes the new list.
+void TopLevelsChanged();
 
 }  // namespace platform::win

@@ -4,7 +4,9 @@
 #include <cassert>
 #include <cwctype>
 
+#include "platform/backends/backend.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 #include "platform/window/internal.h"
 
 namespace platform::win {
@@ -39,6 +41,13 @@ void InsertTopLevel(Window* w) {
   if (!(w->exStyle & WS_EX_TOPMOST))
     while (at != list.end() && ((*at)->exStyle & WS_EX_TOPMOST)) ++at;
   list.insert(at, w);
+}
+
+// The icon of a top-level window's class goes to the back end, whose desktop window
+// shows the first one it is offered as the program's icon.
+void OfferIcon(HICON icon) {
+  const gdi::Icon* image = icon ? gdi::FindIcon(icon) : nullptr;
+  if (image && S().backend) S().backend->SetIcon(image->width, image->height, image->argb);
 }
 
 void RemoveFromTree(Window* w) {
@@ -278,6 +287,8 @@ HWND CreateWindowEx(DWORD exStyle, const WCHAR* className, const WCHAR* windowNa
   } else {
     w->owner = parentWindow ? TopLevelOf(parentWindow) : nullptr;
     InsertTopLevel(w);
+    OfferIcon(w->icon);
+    TopLevelsChanged();  // findable from other processes from now on
   }
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
@@ -319,6 +330,7 @@ BOOL DestroyWindow(HWND window) {
   Window* top = IsTopLevel(w) ? w : nullptr;
   HWND owner = top && top->owner ? top->owner->handle : nullptr;
   FreeWindow(w);
+  if (top) TopLevelsChanged();
   if (!top || !wasActive) return TRUE;
   // The activation goes back to the owner, as when an owned window is hidden.
   Window* back = FromHandle(owner);

@@ -72,7 +72,7 @@ std::string Misfit(HWND control) {
   DrawText(dc, text.c_str(), int(text.size()), &line, DT_CALCRECT | DT_SINGLELINE);
   const int width = room.right - room.left, height = room.bottom - room.top;
   std::string why;
-  if (line.bottom > height * 2 - 1) {  // room for two lines: meant to wrap
+  if (height >= 2 * line.bottom) {  // room for two lines: meant to wrap
     RECT wrapped{0, 0, width, 0};
     DrawText(dc, text.c_str(), int(text.size()), &wrapped, DT_CALCRECT | DT_WORDBREAK);
     if (wrapped.bottom > height || wrapped.right > width)

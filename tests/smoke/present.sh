@@ -8,22 +8,8 @@ set -euo pipefail
 program=$1
 source_dir=$2
 
-if [ -z "${SMOKE_INSIDE_X:-}" ]; then
-  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-present.XXXXXX")
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$source_dir/scripts/seed.sh" "$work/root" >/dev/null
-# A runtime directory of its own: the single-instance socket of one run meets no other.
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$source_dir/tests/smoke/x_session.sh"
+x_session present "$source_dir" "$0" "$@"
 start=2007-04-05T14:05:09Z
 
 # The screens after 1 to 9 ticks, headless.

@@ -1,27 +1,18 @@
 #!/usr/bin/env bash
 # Smoke test of a program's real window: under a virtual X server it must open a window
-# titled "Tarvo Wendaro", stay alive, and quit with code 0 soon after SIGTERM.
-# Usage: smoke.sh PROGRAM SOURCE_DIR
+# with the program's title and with its file name as the window class (by which the
+# desktop finds its menu entry), stay alive, and quit with code 0 soon after SIGTERM.
+# Usage: smoke.sh PROGRAM SOURCE_DIR TITLE
 set -euo pipefail
 program=$1
 source_dir=$2
+title=$3
+class=$(basename "$program")
 
-if [ -z "${SMOKE_INSIDE_X:-}" ]; then
-  # Start ourselves again inside a fresh X server; -a takes the first free display.
-  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-
-# In sanitizer builds: leaks inside system libraries are theirs, not the program's.
-export LSAN_OPTIONS="suppressions=$source_dir/tests/smoke/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-root=$(mktemp -d "${TMPDIR:-/tmp}/wendaro-smoke.XXXXXX")
-log=$root.log
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$root" "$log"
-}
-trap cleanup EXIT
+source "$source_dir/tests/smoke/x_session.sh"
+x_session smoke "$source_dir" "$0" "$@"
+root=$work/root
+log=$work/log
 fail() {
   echo "smoke: $(basename "$program"): $*" >&2
   echo "---- program output" >&2
@@ -29,17 +20,15 @@ fail() {
   exit 1
 }
 
-"$source_dir/scripts/seed.sh" "$root" >/dev/null
-# A runtime directory of its own: the single-instance socket of one run meets no other.
-export XDG_RUNTIME_DIR="$root/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$program" --root "$root" >"$log" 2>&1 &
 pid=$!
 sleep 2
 kill -0 "$pid" 2>/dev/null || { wait "$pid" && code=0 || code=$?; pid=; fail "ended early with code $code"; }
 
 tree=$(xwininfo -root -tree)
-grep -qF '"Tarvo Wendaro"' <<<"$tree" || { echo "$tree" >&2; fail "no window titled \"Tarvo Wendaro\" on $DISPLAY"; }
+# xwininfo writes a window as 0x… "TITLE": ("NAME" "CLASS") …
+grep -qF "\"$title\": (\"$class\" \"$class\")" <<<"$tree" ||
+  { echo "$tree" >&2; fail "no window titled \"$title\" of class $class on $DISPLAY"; }
 
 kill -TERM "$pid"
 for _ in $(seq 50); do

@@ -2,6 +2,8 @@
 // virtual clock moves only by "wait" steps; "shot" writes the screen as PNG.
 #include "platform/backends/headless/headless.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -75,6 +77,10 @@ class Headless : public backend::Backend {
 
   void Wait(int64_t deadlineMs) override {
     for (;;) {
+      if (sleeping_) {
+        Sleep(deadlineMs);
+        return;
+      }
       if (waitUntil_ >= 0) {
         const int64_t now = clock::NowMs();
         if (deadlineMs >= 0 && deadlineMs <= waitUntil_) {
@@ -103,8 +109,11 @@ class Headless : public backend::Backend {
   }
 
   void Wake() override {
-    std::lock_guard<std::mutex> hold(lock_);
-    woken_ = true;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      woken_ = true;
+    }
+    wakeUp_.notify_all();
   }
 
   void Present(const gdi::Surface&, const RECT&) override {}
@@ -118,6 +127,11 @@ class Headless : public backend::Backend {
     switch (step.kind) {
       case Step::Wait:
         waitUntil_ = clock::NowMs() + std::max(0, step.x);
+        return false;
+      case Step::Sleep:
+        sleeping_ = true;
+        sleepEnd_ = RealClock::now() + std::chrono::milliseconds(std::max(0, step.x));
+        sleptTo_ = RealClock::now();
         return false;
       case Step::Tap: {
         win::PushInput(Input{Input::PointerDown, step.x, step.y});
@@ -156,6 +170,30 @@ class Headless : public backend::Backend {
     return false;
   }
 
+  using RealClock = std::chrono::steady_clock;
+
+  // One stretch of a "sleep" step: waits in real time until the step's end, the next
+  // timer (deadlineMs on the device clock) or a Wake, and moves the device clock on by
+  // the real time that passed.
+  void Sleep(int64_t deadlineMs) {
+    RealClock::time_point until = sleepEnd_;
+    if (deadlineMs >= 0) {
+      const int64_t toDeadline = std::max<int64_t>(0, deadlineMs - clock::NowMs());
+      until = std::min(until, RealClock::now() + std::chrono::milliseconds(toDeadline));
+    }
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      wakeUp_.wait_until(hold, until, [this] { return woken_; });
+      woken_ = false;
+    }
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(RealClock::now() - sleptTo_);
+    if (passed.count() > 0) {
+      clock::Advance(passed.count());
+      sleptTo_ += passed;
+    }
+    if (RealClock::now() >= sleepEnd_) sleeping_ = false;
+  }
+
   bool PressKey(const std::string& name) {
     UINT key = 0;
     WCHAR ch = 0;
@@ -175,8 +213,12 @@ class Headless : public backend::Backend {
   }
 
   std::mutex lock_;              // guards steps_ and woken_
+  std::condition_variable wakeUp_;  // notified by Wake
   std::deque<Step> steps_;
   bool woken_ = false;           // another thread asked the wait to end
+  bool sleeping_ = false;        // a "sleep" step runs
+  RealClock::time_point sleepEnd_;  // when it ends
+  RealClock::time_point sleptTo_;   // the real time the device clock has been moved on to
   bool ended_ = false;           // the script ran out
   int endCode_;                  // the quit code when the script runs out
   int64_t waitUntil_ = -1;       // device time a running "wait" step ends at
@@ -209,6 +251,9 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
     };
     if (verb == "wait") {
       if (!(words >> step.x) || step.x < 0) return bad("wait wants milliseconds");
+    } else if (verb == "sleep") {
+      step.kind = Step::Sleep;
+      if (!(words >> step.x) || step.x < 0) return bad("sleep wants milliseconds");
     } else if (verb == "tap") {
       if (!point(Step::Tap)) return bad("tap wants X Y");
     } else if (verb == "down") {
@@ -275,15 +320,26 @@ namespace platform::test {
 namespace {
 std::unique_ptr<backend::Backend> testBackend;  // the running test's back end
 std::string testRoot;                           // its device root
+bool rootMadeHere = false;                      // made by StartHeadless, removed by StopHeadless
+
+// A fresh directory under $TMPDIR, or /tmp.
+std::string MakeTemporaryRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wendaro-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    std::abort();
+  }
+  return pattern;
+}
 }  // namespace
 
-void StartHeadless(int width, int height, int dpi, const char* clockUtc) {
+void StartHeadless(int width, int height, int dpi, const char* clockUtc, const std::string& root) {
   int64_t start = 0;
   if (!clock::ParseUtc(clockUtc, &start)) std::abort();
   clock::StartVirtual(start);
-  char pattern[] = "/tmp/wendaro-test-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  testRoot = dir ? dir : "/tmp";
+  rootMadeHere = root.empty();
+  testRoot = rootMadeHere ? MakeTemporaryRoot() : root;
   device::SetRoot(testRoot);
   testBackend = headless::Create({}, headless::kScriptEnded);
   win::StartWindowSystem(width, height, dpi, testBackend.get());
@@ -293,11 +349,12 @@ void StopHeadless() {
   win::StopWindowSystem();
   headless::Forget();
   testBackend.reset();
-  if (!testRoot.empty() && testRoot.rfind("/tmp/wendaro-test-", 0) == 0) {
+  if (rootMadeHere) {
     std::error_code ignored;
     std::filesystem::remove_all(testRoot, ignored);
   }
   testRoot.clear();
+  rootMadeHere = false;
 }
 
 bool RunScript(int* exitCode) {

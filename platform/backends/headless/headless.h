@@ -11,9 +11,9 @@
 namespace platform::headless {
 
 struct Step {
-  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call, Dump, Wheel };
+  enum Kind { Wait, Tap, Down, Move, Up, Key, Type, Rotate, Shot, Quit, Call, Dump, Wheel, Sleep };
   Kind kind = Wait;
-  int x = 0, y = 0;                  // pixels for pointer steps; milliseconds in x for Wait
+  int x = 0, y = 0;                  // pixels for pointer steps; milliseconds in x for Wait and Sleep
   std::string text;                  // key name, typed text (UTF-8), file name or wheel clicks
   std::function<void()> call;        // Call: run this on the interface thread
 };
@@ -40,6 +40,9 @@ inline Step MakeStep(Step::Kind kind, int x = 0, int y = 0, std::string text = {
   return s;
 }
 inline Step WaitStep(int ms) { return MakeStep(Step::Wait, ms); }
+// Waits `ms` of real time while the program handles what other threads send it; the
+// virtual clock moves on with the real one meanwhile.
+inline Step SleepStep(int ms) { return MakeStep(Step::Sleep, ms); }
 inline Step TapStep(int x, int y) { return MakeStep(Step::Tap, x, y); }
 inline Step KeyStep(const std::string& name) { return MakeStep(Step::Key, 0, 0, name); }
 inline Step TypeStep(const std::string& text) { return MakeStep(Step::Type, 0, 0, text); }
@@ -66,9 +69,11 @@ constexpr int kScriptEnded = 0x5C1;
 namespace platform::test {
 
 // Starts the platform headless for a test: screen, dpi and the virtual clock's start
-// (UTC, "2007-04-05T14:05:09Z"); the device root is a fresh temporary directory.
+// (UTC, "2007-04-05T14:05:09Z"). The device root is `root`, a directory the caller made
+// and removes; without one, a fresh directory under $TMPDIR (or /tmp) that StopHeadless
+// removes.
 void StartHeadless(int width = 240, int height = 320, int dpi = 96,
-                   const char* clockUtc = "2007-04-05T14:05:09Z");
+                   const char* clockUtc = "2007-04-05T14:05:09Z", const std::string& root = {});
 // Ends it again: every window, timer and message is gone.
 void StopHeadless();
 // Runs the message loop until the script runs out (true) or the program quits

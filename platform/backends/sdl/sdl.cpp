@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_path.h"
+#include "platform/system/device_root.h"
 #include "platform/window/internal.h"
 
 namespace platform::backend {
@@ -48,13 +50,14 @@ bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
 
 class Sdl : public Backend {
  public:
-  Sdl(SDL_Window* window, int zoom) : window_(window), zoom_(zoom) {
+  Sdl(int width, int height, int zoom, const char* title)
+      : title_(title), width_(width), height_(height), zoom_(zoom) {
     wakeEvent_ = SDL_RegisterEvents(1);
   }
 
   ~Sdl() override {
     if (busyCursor_) SDL_FreeCursor(busyCursor_);
-    SDL_DestroyWindow(window_);
+    if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
@@ -74,6 +77,7 @@ class Sdl : public Backend {
   }
 
   void Present(const gdi::Surface& screen, const RECT& damage) override {
+    if (!MakeWindow()) return;
     RECT changed = Changed(screen, damage);
     if (RectEmpty(changed)) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
@@ -104,7 +108,9 @@ class Sdl : public Backend {
   }
 
   void ScreenChanged(int width, int height) override {
-    SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
+    width_ = width;
+    height_ = height;
+    if (window_) SDL_SetWindowSize(window_, width * zoom_, height * zoom_);
     shown_.clear();
   }
 
@@ -114,7 +120,18 @@ class Sdl : public Backend {
     if (busy && !busyCursor_) busyCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_SetCursor(busy && busyCursor_ ? busyCursor_ : SDL_GetDefaultCursor());
   }
-  void BringToFront() override { SDL_RaiseWindow(window_); }
+  void BringToFront() override {
+    if (window_) SDL_RaiseWindow(window_);
+  }
+
+  // The first icon offered is the window's; kept until the window is made.
+  void SetIcon(int width, int height, const std::vector<uint32_t>& argb) override {
+    if (!icon_.empty() || width <= 0 || height <= 0 || argb.size() < size_t(width) * size_t(height)) return;
+    iconWidth_ = width;
+    iconHeight_ = height;
+    icon_.assign(argb.begin(), argb.begin() + ptrdiff_t(size_t(width) * size_t(height)));
+    ShowIcon();
+  }
 
  private:
   // Writes screen pixels [left, right) of a row into the first of its zoomed rows of the
@@ -150,6 +167,32 @@ class Sdl : public Backend {
     clock_gettime(CLOCK_REALTIME, &now);
     const long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
     std::fprintf(stderr, "first frame %.1f ms after launch\n", double(nowNs - std::atoll(launch)) / 1e6);
+  }
+
+  // The desktop window is made when there is a first frame to show, not at start: a
+  // second start that only hands over to the running copy never maps a window of its
+  // own, and so takes neither the screen nor the keyboard focus from it.
+  bool MakeWindow() {
+    if (window_ || failed_) return window_ != nullptr;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * zoom_,
+                               height_ * zoom_, 0);
+    if (!window_) {
+      failed_ = true;
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      win::PushInput(InputEvent{InputEvent::Quit});
+    }
+    ShowIcon();
+    return window_ != nullptr;
+  }
+
+  void ShowIcon() {
+    if (!window_ || iconSet_ || icon_.empty()) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32, iconWidth_ * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    iconSet_ = true;
   }
 
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
@@ -236,7 +279,10 @@ class Sdl : public Backend {
     win::PushInput(InputEvent{down ? InputEvent::KeyDown : InputEvent::KeyUp, 0, 0, vk, down ? ch : WCHAR(0)});
   }
 
-  SDL_Window* window_;
+  std::string title_;             // the window's, the program's name on the desktop
+  SDL_Window* window_ = nullptr;  // made at the first frame
+  bool failed_ = false;           // making it failed: the program is told to quit
+  int width_, height_;            // the device screen, for the window's size
   int zoom_;
   Uint32 wakeEvent_;              // the event type that ends a wait early
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
@@ -244,27 +290,66 @@ class Sdl : public Backend {
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
   bool firstShown_ = false;       // the first frame went to the display
+  bool iconSet_ = false;          // the window shows the program's icon
+  std::vector<uint32_t> icon_;    // that icon, 0xAARRGGBB, offered before the window was made
+  int iconWidth_ = 0, iconHeight_ = 0;
 };
+
+// SDL falls back to drivers that draw into memory when no display opens; those show
+// nothing to anyone, so they count only when the user asked for them by name.
+bool ShowsAWindow() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
+// The name of this program's executable file, such as "wendaro".
+std::string ProgramFileName() {
+  const std::string path = device::ExecutablePath();
+  return path.substr(path.rfind('/') + 1);
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdl(const Options& options) {
+std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title) {
+  if (!DisplayNamed()) {
+    std::fprintf(stderr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return nullptr;
+  }
   // Without this SDL backs the window surface with a GL texture: on a machine without a
   // GPU that loads a software GL stack with a thread per core, ~100 MiB, and costs a
   // full-window upload per present. The plain X11 surface sends only the changed rects.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // The window's class is the program's name, by which the desktop groups its windows and
+  // its menu entry (StartupWMClass) finds them; SDL reads it when it opens the display.
+  const std::string name = ProgramFileName();
+  if (!name.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), 0);
+  }
+  // Opening the display here tells at once when there is none; the window itself comes
+  // with the first frame.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    std::fprintf(stderr, "no display: %s\n", SDL_GetError());
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width * options.zoom, options.height * options.zoom, 0);
-  if (!window) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  if (!ShowsAWindow()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "no display: cannot open %s\n", display && *display ? display : "the Wayland display");
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<Sdl>(window, options.zoom);
+  return std::make_unique<Sdl>(options.width, options.height, options.zoom, title);
 }
 
 }  // namespace platform::backend

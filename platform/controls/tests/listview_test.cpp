@@ -309,6 +309,56 @@ TEST_F(ListView, ALongListScrollsToTheBottomAndKeepsTheFocusInView) {
   EXPECT_EQ(ListView_GetTopIndex(lv), 182 - shown - 3);
 }
 
+TEST_F(ListView, DraggingTheBodyMovesTheRowsWithThePointer) {
+  HWND lv = Countries();
+  const int h = ItemRect(lv, 1).top - ItemRect(lv, 0).top;
+  const int shown = int(SendMessage(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  const int last = 182 - shown;  // the top row when the list is scrolled to its end
+  using platform::headless::MakeStep;
+  struct Case {
+    const char* what;
+    int top;      // before the drag
+    int row;      // pressed, counted from the top row
+    int dx, dy;   // where the pointer goes, pixels
+    int wantTop;
+  } cases[] = {
+      {"up by three rows and a half", 0, 5, 0, -(3 * h + h / 2), 3},
+      {"a wobble under five pixels is still a tap", 10, 2, 3, -4, 10},
+      {"down by two rows, drifting sideways", 10, 2, 12, 2 * h + 2, 8},
+      {"down past the first row stops there", 2, 1, 0, 6 * h, 0},
+      {"up past the last row stops there", last - 2, 0, 0, -(shown + 4) * h, last},
+  };
+  for (const Case& k : cases) {
+    SendMessage(lv, LVM_SCROLL, 0, (k.top - ListView_GetTopIndex(lv)) * h);
+    ASSERT_EQ(ListView_GetTopIndex(lv), k.top) << k.what;
+    const RECT pressed = ItemRect(lv, k.top + k.row);
+    const POINT from = Screen(lv, 40, (pressed.top + pressed.bottom) / 2);
+    Run({MakeStep(Step::Down, from.x, from.y), MakeStep(Step::Move, from.x + k.dx / 2, from.y + k.dy / 2),
+         MakeStep(Step::Move, from.x + k.dx, from.y + k.dy), MakeStep(Step::Up, from.x + k.dx, from.y + k.dy)});
+    EXPECT_EQ(ListView_GetTopIndex(lv), k.wantTop) << k.what;
+    EXPECT_EQ(Selected(lv), k.top + k.row) << k.what << ": the pressed row is the chosen one";
+    EXPECT_EQ(ItemRect(lv, 0).left, 0) << k.what << ": the columns fit, nothing moves sideways";
+    EXPECT_EQ(GetCapture(), nullptr) << k.what;
+  }
+
+  // Columns wider than the list follow the pointer sideways too, as far as there is more.
+  DestroyWindow(lv);
+  HWND wide = Make(LVS_REPORT, 12, 33, 213, 120);
+  Column(wide, u"Country", 102);
+  Column(wide, u"Code", 90);
+  Column(wide, u"GMT", 90);
+  for (const char16_t* name : {u"Oman", u"Peru", u"Qatar"}) Insert(wide, name);
+  RECT client;
+  GetClientRect(wide, &client);
+  const POINT from = Screen(wide, 150, (ItemRect(wide, 0).top + ItemRect(wide, 0).bottom) / 2);
+  Run({MakeStep(Step::Down, from.x, from.y), MakeStep(Step::Move, from.x - 30, from.y),
+       MakeStep(Step::Up, from.x - 30, from.y)});
+  EXPECT_EQ(ItemRect(wide, 0).left, -30);
+  Run({MakeStep(Step::Down, from.x, from.y), MakeStep(Step::Move, from.x - 400, from.y),
+       MakeStep(Step::Up, from.x - 400, from.y)});
+  EXPECT_EQ(ItemRect(wide, 0).right, client.right) << "as far as the last column's edge";
+}
+
 TEST_F(ListView, ColumnsWiderThanTheListScrollSideways) {
   HWND goods = Goods({u"Belt", u"Shoes"});
   const int before = int(SendMessage(goods, LVM_GETCOUNTPERPAGE, 0, 0));

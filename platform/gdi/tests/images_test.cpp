@@ -2,6 +2,7 @@
 // loading by device path, pictures kept while their files stay as they were, and icons
 // drawn through their alpha.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -235,8 +236,43 @@ TEST(Files, APictureFollowsItsFile) {
     EXPECT_EQ(Pixels(b), *change.expect) << change.name;
     DeleteObject(b);
   }
+  // A picture kept from its file is no way past the checks of opening it.
+  WriteFile(dir.path + "/outside.bmp", MakeBmp(2, 2, 24, false, {}, red));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(dir.path + "/outside.bmp", path);
+  EXPECT_EQ(SHLoadDIBitmap(device), nullptr) << "a link out of the root";
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(SHLoadDIBitmap(device), nullptr) << "a FIFO";
   std::filesystem::remove(path);
   EXPECT_EQ(SHLoadDIBitmap(device), nullptr) << "removed";
+  platform::device::SetRoot(oldRoot);
+}
+
+TEST(Files, FifosLinksAndHugeFilesAreNotPictures) {
+  TempDir dir;
+  std::string oldRoot = platform::device::Root();
+  platform::device::SetRoot(dir.path + "/root");
+  const std::string program = dir.path + "/root/Program Files/Tarvo/Wendaro";
+  WriteFile(dir.path + "/outside.bmp", MakeBmp(2, 2, 24, false, {}, {0, 0xFF0000, 0, 0}));
+  WriteFile(program + "/clock1_small.bmp", MakeBmp(2, 2, 24, false, {}, {0, 0xFF0000, 0, 0}));
+  // A FIFO: an open that waited for its writer would hang this test.
+  ASSERT_EQ(mkfifo((program + "/worldmap.bmp").c_str(), 0600), 0);
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\worldmap.bmp"), nullptr);
+  // A link out of the root.
+  std::filesystem::create_symlink(dir.path + "/outside.bmp", program + "/clock2_small.bmp");
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock2_small.bmp"), nullptr);
+  // A well-formed picture far larger than any of ours (sparse on the disk): refused unread.
+  std::vector<uint8_t> huge = MakeBmp(2, 2, 32, false, {}, {0, 0, 0, 0});
+  huge[18] = 0x00, huge[19] = 0x08;  // 2048 wide
+  huge[22] = 0x00, huge[23] = 0x10;  // 4096 high: 32 MiB of pixels
+  WriteFile(program + "/clock3_small.bmp", huge);
+  std::filesystem::resize_file(program + "/clock3_small.bmp", 54 + (32u << 20));
+  EXPECT_EQ(SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock3_small.bmp"), nullptr);
+  // What stays a picture.
+  HBITMAP b = SHLoadDIBitmap(u"\\Program Files\\Tarvo\\Wendaro\\clock1_small.bmp");
+  EXPECT_NE(b, nullptr);
+  DeleteObject(b);
   platform::device::SetRoot(oldRoot);
 }
 

@@ -101,6 +101,23 @@ TEST(DrawText, WordBreakKeepsLinesInsideTheWidth) {
   EXPECT_LE(ink.bottom, height);
 }
 
+TEST(DrawText, EditControlWrappingBreaksAWordWiderThanTheLine) {
+  TextScreen s;
+  const char16_t* path = u"\\Program Files\\Tarvo\\Wendaro\\Wendaro_Manual.htm";
+  RECT plain{20, 0, 90, 0}, broken{20, 0, 90, 0};
+  const int two = DrawText(s.dc, path, -1, &plain, DT_WORDBREAK | DT_CALCRECT);
+  const int many = DrawText(s.dc, path, -1, &broken, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+  EXPECT_EQ(two, 2 * s.LineHeight());
+  EXPECT_GT(plain.right, 90) << "without DT_EDITCONTROL the long word stays whole";
+  EXPECT_GT(many, two) << "the path runs over more lines";
+  EXPECT_LE(broken.right, 90);
+  RECT r{20, 0, 90, 200};
+  DrawText(s.dc, path, -1, &r, DT_WORDBREAK | DT_EDITCONTROL);
+  RECT ink = s.InkBox();
+  EXPECT_GE(ink.left, 20);
+  EXPECT_LE(ink.right, 90) << Show(ink);
+}
+
 TEST(DrawText, CalcRectMeasuresOneLine) {
   TextScreen s;
   RECT r{5, 7, 6, 8};
@@ -228,6 +245,35 @@ TEST(Fonts, LogicalHeightBoldAndDefaults) {
   SelectObject(s.dc, s.font);
   DeleteObject(bold);
   DeleteObject(cell);
+}
+
+// A face name picks a family the host has; the device's own faces and names the host does
+// not know draw with the dialog's face. The regular-width family used by name keeps a space
+// at half a digit, as runs of spaces that line numbers up need.
+TEST(Fonts, AFaceNameChoosesAHostFamily) {
+  TextScreen s;
+  const int dialogDigits = s.Width(u"0123456789");
+  struct Case {
+    const WCHAR* face;
+    bool dialogFace;
+  } cases[] = {{u"System", true}, {u"Tahoma", true}, {u"", true}, {u"No Such Face", true}, {u"Liberation Sans", false}};
+  for (const Case& c : cases) {
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_NORMAL;
+    for (int i = 0; c.face[i]; ++i) lf.lfFaceName[i] = c.face[i];
+    HFONT font = CreateFontIndirect(&lf);
+    SelectObject(s.dc, font);
+    const std::string face(c.face, c.face + std::u16string(c.face).size());
+    if (c.dialogFace) {
+      EXPECT_EQ(s.Width(u"0123456789"), dialogDigits) << face;
+    } else {
+      EXPECT_GT(s.Width(u"0123456789"), dialogDigits) << face << " is wider than the dialog's narrow face";
+      EXPECT_NEAR(s.Width(u"          "), s.Width(u"00000"), 1) << face << ": ten spaces are five digits";
+    }
+    SelectObject(s.dc, s.font);
+    DeleteObject(font);
+  }
 }
 
 TEST(TextOut, ColoursAndBackgrounds) {

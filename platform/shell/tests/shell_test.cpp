@@ -1,6 +1,6 @@
 // The shell services through the headless back end with real taps: full-screen shell
 // dialogs and rotation, the navigation bar and its Done button, the menu bar, the input
-// panel and the activation record, shell execution, and single instance across processes.
+// panel and the activation record, and shell execution (single instance: instance_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -146,14 +146,6 @@ int Count(UINT message, HWND window = nullptr) {
   for (const Seen& s : seen)
     if (s.message == message && (!window || s.window == window)) ++n;
   return n;
-}
-
-std::string HelperPath() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  path[n > 0 ? n : 0] = 0;
-  std::string dir(path);
-  return dir.substr(0, dir.rfind('/')) + "/shell_test_helper";
 }
 
 bool WaitForFile(const std::string& path) {
@@ -625,8 +617,12 @@ TEST_F(ExecuteTest, MissingDocumentsAndBadRequestsFail) {
       {u"\\Program Files\\Tarvo\\Wendaro\\sub\\shell_test_helper.exe", u"open", ERROR_FILE_NOT_FOUND},
       {u"\\Program Files\\Tarvo\\Wendaro\\", u"open", ERROR_FILE_NOT_FOUND},
       {u"\\Program Files\\Tarvo\\Wendaro\\Wendaro_Manual.htm", u"print", ERROR_NO_ASSOCIATION},
+      {u"\\Program Files\\Tarvo\\Wendaro\\linked.htm", u"open", ERROR_FILE_NOT_FOUND},  // a link out of the root
+      {u"\\Program Files\\Tarvo\\Wendaro\\fifo.htm", u"open", ERROR_FILE_NOT_FOUND},
   };
   WriteFile(root_ + "/Program Files/Tarvo/Wendaro/Wendaro_Manual.htm", "x");
+  std::filesystem::create_symlink("/etc/passwd", root_ + "/Program Files/Tarvo/Wendaro/linked.htm");
+  mkfifo((root_ + "/Program Files/Tarvo/Wendaro/fifo.htm").c_str(), 0600);
   for (const Case& c : cases) {
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
@@ -670,128 +666,6 @@ TEST_F(ExecuteTest, AProgramOfThisBuildStartsWithThePlatformOptionsOfThisRun) {
   ASSERT_TRUE(WaitForFile(out));
   EXPECT_EQ(Lines(out), (std::vector<std::string>{"--root", platform::device::Root(), "--screen", "240x320", "--dpi",
                                                   "96", "--zoom", "2"}));
-}
-
-// ---- single instance -------------------------------------------------------------------
-
-struct Child {
-  pid_t pid = -1;
-  FILE* out = nullptr;
-};
-
-// Starts the helper as a running instance and waits until it says it is ready.
-Child StartInstance(const std::string& root, const char* title) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const std::string helper = HelperPath();
-  std::vector<char*> argv{const_cast<char*>(helper.c_str()), const_cast<char*>(root.c_str()),
-                          const_cast<char*>(title), nullptr};
-  Child child;
-  if (posix_spawn(&child.pid, helper.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  child.out = fdopen(pipeFds[0], "r");
-  char line[32] = {};
-  if (!child.out || !std::fgets(line, sizeof line, child.out) || std::string(line) != "ready\n") child.pid = -1;
-  return child;
-}
-
-int EndInstance(Child& child, bool kill) {
-  if (child.pid <= 0) return -1;
-  if (kill) ::kill(child.pid, SIGTERM);
-  int status = 0;
-  waitpid(child.pid, &status, 0);
-  if (child.out) std::fclose(child.out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(ShellTest, ASecondProcessFindsTheFirstByClassAndTitleAndBringsItForward) {
-  Child child = StartInstance(root_, "Probe Title");
-  ASSERT_GT(child.pid, 0);
-  EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Another Title"), nullptr);
-  EXPECT_EQ(FindWindow(u"NO SUCH CLASS", u"Probe Title"), nullptr);
-  HWND found = FindWindow(u"SHELL TEST INSTANCE", u"Probe Title");
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(win::FromHandle(found), nullptr) << "not a window of this process";
-  EXPECT_TRUE(IsWindow(found));
-  EXPECT_EQ(FindWindow(u"shell test instance", u"Probe Title"), found) << "the same handle again";
-  // The found window is hidden; with the lowest bit, the window it owns comes forward.
-  EXPECT_TRUE(SetForegroundWindow(HWND(ULONG_PTR(found) | 1)));
-  EXPECT_EQ(EndInstance(child, false), 42) << "the other process saw its window raised";
-  EXPECT_FALSE(IsWindow(found)) << "gone with its process";
-  EXPECT_FALSE(SetForegroundWindow(found));
-}
-
-// Asks this process's own listener, from another thread, and returns the reply ("" when
-// the connection was closed without one).
-std::string AskOwnListener(const std::string& request) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string dir = (runtime && runtime[0] == '/') ? std::string(runtime) + "/tarvo-wendaro"
-                                                         : "/tmp/tarvo-wendaro-" + std::to_string(getuid());
-  std::string path;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().filename().string().find("-" + std::to_string(getpid()) + ".sock") != std::string::npos)
-      path = entry.path().string();
-  std::string reply;
-  std::thread client([&] {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-      if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        char buffer[64];
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) reply.assign(buffer, size_t(n));
-      }
-    }
-    close(fd);
-  });
-  client.join();
-  return reply;
-}
-
-TEST_F(ShellTest, TheListenerAnswersMalformedRequestsAndKeepsServing) {
-  EXPECT_EQ(AskOwnListener("hello\n"), "bad\n");
-  EXPECT_EQ(AskOwnListener("find 00zz -\n"), "bad\n");
-  EXPECT_EQ(AskOwnListener("find 004\n"), "bad\n");
-  EXPECT_EQ(AskOwnListener("raise notanumber\n"), "bad\n");
-  EXPECT_EQ(AskOwnListener(std::string(5000, 'a') + "\n"), "") << "an overlong request is cut off";
-  EXPECT_EQ(AskOwnListener("what\n"), "bad\n") << "and the listener still serves";
-}
-
-TEST_F(ShellTest, ProcessesOnAnotherDeviceRootAreNotSeenAndStaleSocketsGo) {
-  char pattern[] = "/tmp/wendaro-other-root-XXXXXX";
-  ASSERT_TRUE(mkdtemp(pattern));
-  Child other = StartInstance(pattern, "Probe Title");
-  ASSERT_GT(other.pid, 0);
-  EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Probe Title"), nullptr);
-  EXPECT_EQ(EndInstance(other, true), -1);
-  std::filesystem::remove_all(pattern);
-
-  // A socket left by a process that ended without cleaning up: bound, nobody listening.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string dir = (runtime && runtime[0] == '/') ? std::string(runtime) + "/tarvo-wendaro"
-                                                         : "/tmp/tarvo-wendaro-" + std::to_string(getuid());
-  std::string ours;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().filename().string().find("-" + std::to_string(getpid()) + ".sock") != std::string::npos)
-      ours = entry.path().filename().string();
-  ASSERT_FALSE(ours.empty()) << "this process listens too";
-  const std::string stale = dir + "/" + ours.substr(0, ours.find('-')) + "-999999999.sock";
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", stale.c_str());
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-  ASSERT_TRUE(std::filesystem::exists(stale));
-  EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Probe Title"), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(stale)) << "removed once found stale";
 }
 
 }  // namespace

@@ -1,18 +1,29 @@
 // A second process for the shell tests. With WENDARO_PROBE_OUT set it writes its
-// arguments there, one a line, and ends (a program that shell execution started);
-// otherwise it is a running instance: "shell_test_helper ROOT TITLE" makes a hidden main
-// window of class "SHELL TEST INSTANCE" with that title, a visible window it owns and an
-// unrelated window in front, prints "ready", and ends with 42 once the owned window is
-// brought forward (by another process), or is killed by an alarm after 20 seconds.
+// arguments there, one a line, and ends (a program that shell execution started).
+// Otherwise it runs the platform on the device root ROOT and is one of these:
+//   ROOT TITLE        a running instance: a hidden main window of class "SHELL TEST
+//                     INSTANCE" with that title, a visible window it owns and an
+//                     unrelated window in front; prints "ready" and ends with 42 once
+//                     the owned window is brought forward (by another process);
+//   race ROOT TITLE   a start as wendaro makes it: waits for a byte on its input, then
+//                     looks for that window; prints "second" and ends when it finds one,
+//                     else makes it, prints "first" and runs until its input closes;
+//   find ROOT TITLE   looks for that window once and brings it forward; prints "found"
+//                     or "none" and the instance directory it used.
+// Every mode is killed by an alarm after 20 seconds.
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/backends/backend.h"
+#include "platform/shell/internal.h"
 #include "platform/system/clock.h"
 #include "platform/system/device_path.h"
 #include "platform/window/internal.h"
@@ -48,11 +59,13 @@ class Blocking : public platform::backend::Backend {
   bool woken_ = false;
 };
 
+const UINT kEndMessage = WM_USER + 1;  // the input closed: end with 0
 HWND owned = nullptr;
 bool ready = false;
 
 LRESULT InstanceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && ready && window == owned) PostQuitMessage(42);
+  if (message == kEndMessage) PostQuitMessage(0);
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -64,13 +77,75 @@ int Probe(const char* out, int argc, char** argv) {
   return 0;
 }
 
+void Say(const char* text) {
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+
+int RunLoop() {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+  platform::win::StopWindowSystem();
+  return int(msg.wParam);
+}
+
+HWND MakeMain(const std::u16string& title, DWORD style = WS_POPUP) {
+  return CreateWindowEx(0, u"SHELL TEST INSTANCE", title.c_str(), style, 0, 0, 240, 320, nullptr, nullptr,
+                        nullptr, nullptr);
+}
+
+int Instance(const std::u16string& title) {
+  HWND main = MakeMain(title);
+  owned = CreateWindowEx(0, u"SHELL TEST OTHER", u"Owned", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, main,
+                         nullptr, nullptr, nullptr);
+  CreateWindowEx(0, u"SHELL TEST OTHER", u"Other", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
+                 nullptr, nullptr);
+  ready = true;
+  Say("ready");
+  return RunLoop();
+}
+
+int Race(const std::u16string& title) {
+  char go = 0;
+  if (read(0, &go, 1) != 1) return 3;
+  if (HWND running = FindWindow(u"SHELL TEST INSTANCE", title.c_str())) {
+    (void)running;
+    Say("second");
+    platform::win::StopWindowSystem();
+    return 0;
+  }
+  // A real start registers its class and loads its icon here: time in which another
+  // start must not decide that it is first too.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  HWND main = MakeMain(title);
+  Say("first");
+  std::thread([main] {
+    char rest;
+    while (read(0, &rest, 1) > 0) {
+    }
+    PostMessage(main, kEndMessage, 0, 0);
+  }).detach();
+  return RunLoop();
+}
+
+int Find(const std::u16string& title) {
+  HWND found = FindWindow(u"SHELL TEST INSTANCE", title.c_str());
+  if (found) SetForegroundWindow(HWND(ULONG_PTR(found) | 1));
+  std::printf("%s %s\n", found ? "found" : "none", platform::shell::InstanceDirectory().c_str());
+  std::fflush(stdout);
+  platform::win::StopWindowSystem();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* out = std::getenv("WENDARO_PROBE_OUT")) return Probe(out, argc, argv);
-  if (argc != 3) return 2;
+  const bool moded = argc == 4 && (!std::strcmp(argv[1], "race") || !std::strcmp(argv[1], "find"));
+  if (argc != 3 && !moded) return 2;
   alarm(20);
-  platform::device::SetRoot(argv[1]);
+  const char* root = moded ? argv[2] : argv[1];
+  platform::device::SetRoot(root);
   Blocking backend;
   platform::win::StartWindowSystem(240, 320, 96, &backend);
   WNDCLASS wc{};
@@ -79,18 +154,7 @@ int main(int argc, char** argv) {
   RegisterClass(&wc);
   wc.lpszClassName = u"SHELL TEST OTHER";
   RegisterClass(&wc);
-  const std::u16string title = platform::device::Utf16FromUtf8(argv[2]);
-  HWND main = CreateWindowEx(0, u"SHELL TEST INSTANCE", title.c_str(), WS_POPUP, 0, 0, 240, 320, nullptr,
-                             nullptr, nullptr, nullptr);
-  owned = CreateWindowEx(0, u"SHELL TEST OTHER", u"Owned", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, main,
-                         nullptr, nullptr, nullptr);
-  CreateWindowEx(0, u"SHELL TEST OTHER", u"Other", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
-                 nullptr, nullptr);
-  ready = true;
-  std::printf("ready\n");
-  std::fflush(stdout);
-  MSG msg;
-  while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-  platform::win::StopWindowSystem();
-  return int(msg.wParam);
+  const std::u16string title = platform::device::Utf16FromUtf8(argv[moded ? 3 : 2]);
+  if (!moded) return Instance(title);
+  return !std::strcmp(argv[1], "race") ? Race(title) : Find(title);
 }

@@ -7,9 +7,9 @@
 //
 // The host owns the file and writes it whole, through a scratch file that takes its place
 // in one step.
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/shell/todayhost/today_host.h"
 #include "platform/system/device_path.h"
@@ -42,16 +42,24 @@ DWORD ParseFlags(const std::string& text) {
   return DWORD(value);
 }
 
+// One line without its line end; false at the end of the file.
+bool ReadLine(FILE* in, std::string* line) {
+  line->clear();
+  int c = 0;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') line->push_back(char(c));
+  return c != EOF || !line->empty();
+}
+
 }  // namespace
 
+// The file is a device file like any other: never read through a link that leaves the
+// root, nor waited on when something that is no file stands in its place.
 TodaySettings ReadTodaySettings() {
   TodaySettings settings = InstalledItem();
-  std::string host;
-  if (!platform::device::ToHostPath(todaySettingsFile, &host)) return settings;
-  std::ifstream in(host);
+  FILE* in = _wfopen(todaySettingsFile, u"r");
   if (!in) return settings;
   bool inSection = false;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string line; ReadLine(in, &line);) {
     line = Trimmed(line);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       if (inSection) break;  // the first section is the item
@@ -63,25 +71,22 @@ TodaySettings ReadTodaySettings() {
       settings.flags = ParseFlags(line.substr(6));
     }
   }
+  std::fclose(in);
   return settings;
 }
 
 bool WriteTodaySettings(const TodaySettings& settings) {
   CreateDirectory(u"\\Windows", nullptr);
-  std::string scratch;
-  if (!platform::device::ToHostPath(kScratchFile, &scratch)) return false;
-  {
-    std::ofstream out(scratch, std::ios::trunc);
-    out << "[" << platform::device::Utf8FromUtf16(settings.name.c_str()) << "]\n"
-        << "DLL=" << platform::device::Utf8FromUtf16(settings.library.c_str()) << "\n"
-        << "Flags=" << settings.flags << "\n";
-    if (!out.flush()) {
-      out.close();
-      _wremove(kScratchFile);
-      return false;
-    }
-  }
-  if (platform::device::ReplaceFileAtomically(kScratchFile, todaySettingsFile)) return true;
+  // The scratch file is made new: whatever had its name, a planted link among them, goes.
+  _wremove(kScratchFile);
+  FILE* out = _wfopen(kScratchFile, u"wx");
+  if (!out) return false;
+  const std::string text = "[" + platform::device::Utf8FromUtf16(settings.name.c_str()) + "]\n" +
+                           "DLL=" + platform::device::Utf8FromUtf16(settings.library.c_str()) + "\n" +
+                           "Flags=" + std::to_string(settings.flags) + "\n";
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) == 0 && written && platform::device::ReplaceFileAtomically(kScratchFile, todaySettingsFile))
+    return true;
   _wremove(kScratchFile);
   return false;
 }

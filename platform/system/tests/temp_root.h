@@ -10,8 +10,9 @@
 
 class TempDeviceRoot {
  public:
-  TempDeviceRoot() {
-    const char* tmp = std::getenv("TMPDIR");
+  // Under $TMPDIR, or under `base` (such as a memory file system) when given.
+  explicit TempDeviceRoot(const char* base = nullptr) {
+    const char* tmp = base ? base : std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wendaro-test-XXXXXX";
     char* made = mkdtemp(pattern.data());
     if (made) dir_ = made;

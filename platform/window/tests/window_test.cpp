@@ -267,6 +267,35 @@ TEST_F(WindowTest, SendFromAnotherThreadRunsOnTheInterfaceThread) {
   UnregisterClass(u"Answer", nullptr);
 }
 
+// A "sleep" step waits in real time while another thread's sends are handled, and the
+// virtual clock goes on with it, so that a scripted run sees work on other threads end.
+TEST_F(WindowTest, SleepStepServesOtherThreadsAndMovesTheClockWithRealTime) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = AnswerProc;
+  wc.lpszClassName = u"Answer";
+  RegisterClass(&wc);
+  HWND w = CreateWindow(u"Answer", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  std::atomic<int> answered{0};
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (SendMessage(w, WM_USER, 21, 0) == 42) ++answered;
+    }
+  });
+  const int64_t before = platform::clock::NowMs();
+  std::vector<platform::headless::Step> steps;
+  std::string error;
+  ASSERT_TRUE(platform::headless::ParseScript("sleep 300\n", &steps, &error)) << error;
+  Push(steps);
+  EXPECT_TRUE(platform::test::RunScript());
+  worker.join();
+  EXPECT_EQ(answered, 3);
+  EXPECT_GE(platform::clock::NowMs() - before, 300) << "the device clock moved on with the real one";
+  for (const char* bad : {"sleep\n", "sleep -5\n", "sleep soon\n"})
+    EXPECT_FALSE(platform::headless::ParseScript(bad, &steps, &error)) << bad;
+  UnregisterClass(u"Answer", nullptr);
+}
+
 TEST(WindowStop, ThreadsWaitingOnTheInterfaceThreadAreAnsweredWhenItStops) {
   platform::test::StartHeadless();
   WNDCLASS wc{};
