@@ -51,7 +51,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/platform/window)
 # Text needs a font that fontconfig finds; the manual opens with the desktop's opener.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core")
+# libcurl is loaded at the first request rather than linked, so it is named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # The feeds' socket unit is enabled for every user's session, and disabled on removal.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${desktop}/postinst;${desktop}/prerm")
