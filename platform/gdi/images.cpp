@@ -31,7 +31,8 @@ struct OpenFile {
 // false (with the last error set) unless it is there and of a sane size. Pages load their
 // pictures at every paint; the picture cache goes by what this fstat says.
 bool OpenImageFile(const WCHAR* devicePath, OpenFile* file) {
-  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY, 0, &file->fd)) {
+  // Non-blocking as the open takes it: for the regular file it must be, reads are the same.
+  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY | O_NONBLOCK, 0, &file->fd)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
