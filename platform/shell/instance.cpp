@@ -35,6 +35,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -79,7 +80,7 @@ struct Service {
   std::string name;                // this process's "<prefix><pid>"
   int lockFd = -1;                 // <name>.lock, flocked while the process lives
   int listener = -1;
-  int wake[2] = {-1, -1};          // written to stop the listener
+  int wake[2] = {-1, -1};          // written to stop the listener, or when a start claim is taken
   std::thread listenThread, answerThread;
   std::atomic<bool> stopping{false};
   std::atomic<bool> handing{false};   // the answer thread waits for the interface thread
@@ -509,19 +510,32 @@ void Accept(std::vector<Client>* clients) {
   }
 }
 
+// The end of the start claim this process holds; none when it holds none.
+std::optional<Clock::time_point> ClaimEnd() {
+  std::lock_guard<std::mutex> hold(claimLock);
+  if (claimFd < 0) return std::nullopt;
+  return claimUntil;
+}
+
 // Serves every client at once, each within kRequestMs: a slow or stopped client is
-// dropped when its time is up and never holds up another.
+// dropped when its time is up and never holds up another. Between requests it sleeps
+// until a client's time or the start claim's is up, and with neither until something
+// arrives: a program that ticks once a second wakes for nothing else.
 void Listen() {
   std::vector<Client> clients;
   while (!service.stopping) {
     std::vector<pollfd> fds = {{service.listener, POLLIN, 0}, {service.wake[0], POLLIN, 0}};
-    Clock::time_point next = Clock::now() + std::chrono::milliseconds(kClaimMs / 4);
+    std::optional<Clock::time_point> next = ClaimEnd();
     for (const Client& c : clients) {
       fds.push_back(pollfd{c.fd, POLLIN, 0});
-      if (c.deadline < next) next = c.deadline;
+      if (!next || c.deadline < *next) next = c.deadline;
     }
-    if (poll(fds.data(), fds.size(), MillisecondsLeft(next)) < 0 && errno != EINTR) break;
-    if (fds[1].revents || service.stopping) break;
+    if (poll(fds.data(), fds.size(), next ? MillisecondsLeft(*next) : -1) < 0 && errno != EINTR) break;
+    if (service.stopping) break;
+    if (fds[1].revents) {  // a claim was taken: its end counts from now on
+      char taken[16];
+      (void)!read(service.wake[0], taken, sizeof taken);
+    }
     ReleaseExpiredClaim();
     std::vector<Client> still;
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -686,6 +700,8 @@ HWND platform::win::FindRemoteWindow(const WCHAR* className, const WCHAR* window
     if (claimFd < 0) claimFd = TakeDirectoryLock("start.lock");
     claimUntil = Clock::now() + std::chrono::milliseconds(kClaimMs);
   }
+  const char claimed = 0;
+  (void)!write(service.wake[1], &claimed, 1);  // the listener lets the claim go when it ends
   TidyDirectory();
   for (const std::string& peer : Peers()) {
     std::vector<PublishedWindow> windows;
