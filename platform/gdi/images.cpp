@@ -27,16 +27,16 @@ struct OpenFile {
 };
 
 // Opens a picture file by device path as every device file opens, never through a link out
-// of the root and never waiting on a FIFO in the picture's place, and takes its fstat:
-// false (with the last error set) unless it is there and of a sane size. Pages load their
-// pictures at every paint; the picture cache goes by what this fstat says.
+// of the root and never waiting on a FIFO in the picture's place, with the fstat that open
+// takes: false (with the last error set) unless it is there and of a sane size. Pages load
+// their pictures at every paint; the picture cache goes by what this fstat says.
 bool OpenImageFile(const WCHAR* devicePath, OpenFile* file) {
   // Non-blocking as the open takes it: for the regular file it must be, reads are the same.
-  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY | O_NONBLOCK, 0, &file->fd)) {
+  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY | O_NONBLOCK, 0, &file->fd, &file->info)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  if (::fstat(file->fd.Get(), &file->info) != 0 || file->info.st_size > kMaxFileBytes) {
+  if (file->info.st_size > kMaxFileBytes) {
     SetLastError(ERROR_READ_FAULT);
     return false;
   }
