@@ -23,6 +23,7 @@ bool packingListShown;            // the Packing list page is the current page
 HWND packingListDialog;           // that page's current list dialog
 RECT pageArea;                    // the tab control's client rectangle
 HWND tabs;                        // control 1001 of the main dialog
+WNDPROC tabsOwnProc;              // the tab control's own procedure, behind TabsKeyProc
 HWND menuBar;
 HMENU servicesMenu;
 SHACTIVATEINFO activation;        // the input panel's state for the main dialog
@@ -77,6 +78,16 @@ HWND CreatePage(int pageId, HWND owner) {
                            owner, row.proc, row.portrait);
 }
 
+// Return on the tabs goes into the page they show, where the page's focus was, instead
+// of reaching the dialog as its OK command, which would end the program.
+LRESULT TabsKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT own = CallWindowProc(tabsOwnProc, window, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && wParam == VK_RETURN) return own | DLGC_WANTALLKEYS;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN && currentPage && GetNextDlgTabItem(currentPage, nullptr, FALSE))
+    SetFocus(currentPage);
+  return own;
+}
+
 // A run of the main dialog starts with no pages: those of an earlier run went with it.
 void ForgetPages() {
   for (HWND& page : pages) page = nullptr;
@@ -93,6 +104,7 @@ void InitMainDialog(HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
   SHInitDialog(&init);
   tabs = GetDlgItem(dialog, IDC_TABS);
+  tabsOwnProc = WNDPROC(SetWindowLong(tabs, GWL_WNDPROC, LONG_PTR(TabsKeyProc)));
   InsertTabs();
   CreateMenus(dialog);
   activation = SHACTIVATEINFO{};

@@ -559,6 +559,63 @@ TEST_F(MainWindowTest, AfterATappedTabLeftAndRightGoOnChoosingPages) {
   EXPECT_EQ(selected, (std::vector<int>{2, 3, 4, 3}));
 }
 
+// Where the focus is: "tabs", or the id of a control in the page in front (a list dialog
+// over the Packing list page counts as part of it).
+std::string FocusName() {
+  HWND focus = GetFocus();
+  if (focus == Tabs()) return "tabs";
+  HWND top = focus;
+  while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  const bool inPage = top == FrontPage() || GetWindow(top, GW_OWNER) == FrontPage();
+  return (inPage ? "" : "elsewhere:") + std::to_string(GetDlgCtrlID(focus));
+}
+
+TEST_F(MainWindowTest, TabGoesFromTheTabsThroughThePageInFrontAndBack) {
+  struct Case {
+    int tab;                         // how many Right presses from Clocks
+    std::vector<std::string> ring;   // the focus after each Tab, from the tabs round to them
+  } cases[] = {
+      {1, {"1140", "1131", "1139", "1132", "1014", "tabs"}},  // Weather: the city boxes, More infor, Update
+      {4, {"1030", "1080", "1085", "tabs"}},                  // Packing list: its list dialog too
+      {8, {"1024", "1025", "1026", "tabs"}},                  // Conversion
+      {2, {"tabs"}},                                          // Map: nothing to stop at
+  };
+  for (const Case& c : cases) {
+    Stop();
+    Start(240, 320);
+    std::vector<std::string> forward, backward;
+    std::string afterReturn;
+    const size_t n = c.ring.size();
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] {
+      SetFocus(Tabs());
+      for (int i = 0; i < c.tab; ++i) Push(KeyStep("Right"));
+    });
+    for (size_t i = 0; i < n; ++i)
+      steps.push_back([&] {
+        Push(KeyStep("Tab"));
+        ThenAtOnce([&] { forward.push_back(FocusName()); });
+      });
+    for (size_t i = 0; i < n; ++i)
+      steps.push_back([&] {
+        Push(KeyStep("Shift+Tab"));
+        ThenAtOnce([&] { backward.push_back(FocusName()); });
+      });
+    // Return on the tabs goes into the page; it does not end the program.
+    steps.push_back([&] { Push(KeyStep("Return")); });
+    steps.push_back([&] {
+      afterReturn = FocusName();
+      ChooseFromMenuBar(1, 2);
+    });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(forward, c.ring) << "page " << c.tab;
+    std::vector<std::string> back(c.ring.rbegin() + 1, c.ring.rend());
+    back.push_back("tabs");
+    EXPECT_EQ(backward, back) << "page " << c.tab << ", with Shift";
+    EXPECT_EQ(afterReturn, c.ring[0]) << "page " << c.tab << ", Return on the tabs";
+  }
+}
+
 // ---- menus -------------------------------------------------------------------------------
 
 HWND AboutBox();
