@@ -120,7 +120,7 @@ fi
 if [ -x "$build/bin/todayhost" ]; then
   # The Today screen with its item: a refresh query every 2 s, a redraw at each minute.
   mkdir -p -m 700 "$work/run"
-  XDG_RUNTIME_DIR=$work/run measure "todayhost (SDL)" "Tarvo Wendaro" "$build/bin/todayhost" --root "$work/root"
+  XDG_RUNTIME_DIR=$work/run measure "todayhost (SDL)" "Tarvo Wendaro Today" "$build/bin/todayhost" --root "$work/root"
 fi
 
 echo "Idle cost over ${seconds} s after ${settle} s settling (CPU: % of one core; memory: MiB; tick = 1/${tick} s)"

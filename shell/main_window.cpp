@@ -33,15 +33,8 @@ const int kPageShorter = 18;      // of a 96-dpi screen
 const int kByTabWider = 3;
 
 // The page rectangle's pixel offsets grow with the screen's resolution, as everything does.
-int ScreenPixels(int pixels96) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? pixels96 * dpi / 96 : pixels96;
-}
-
-int PageTop() { return pageArea.top + ScreenPixels(kPageTop); }
-int PageHeight() { return pageArea.bottom - ScreenPixels(kPageShorter); }
+int PageTop() { return pageArea.top + ScaleForScreen(kPageTop); }
+int PageHeight() { return pageArea.bottom - ScaleForScreen(kPageShorter); }
 
 void PlacePage(HWND page, int width, UINT flags) {
   SetWindowPos(page, HWND_TOP, pageArea.left, PageTop(), width, PageHeight(), flags);
@@ -200,7 +193,7 @@ void ShowPage(int pageId, bool byTab) {
   else pages[pageId] = CreatePage(pageId, dialog);
   HWND page = pages[pageId];
   const bool wider = byTab && (pageId == kAreaCodesPage || pageId == kClothingSizePage);
-  PlacePage(page, pageArea.right + (wider ? ScreenPixels(kByTabWider) : 0), SWP_SHOWWINDOW);
+  PlacePage(page, pageArea.right + (wider ? ScaleForScreen(kByTabWider) : 0), SWP_SHOWWINDOW);
   if (!byTab) TabCtrl_SetCurSel(tabs, pageId);
   currentPage = page;
   currentPageId = pageId;

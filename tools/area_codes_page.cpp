@@ -20,16 +20,9 @@ struct AreaColumn {
 const AreaColumn kColumns[3] = {{u"Country", 102, 97}, {u"Code", 90, 50}, {u"GMT", 90, 50}};
 
 // Pixel lengths grow with the screen's resolution, as everything on the page does.
-int ScreenPixels(int pixels96) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? pixels96 * dpi / 96 : pixels96;
-}
-
 int ColumnWidth(int column) {
   const AreaColumn& c = kColumns[column];
-  return ScreenPixels(CurrentScreenLayout() == Landscape ? c.landscapeWidth : c.otherWidth);
+  return ScaleForScreen(CurrentScreenLayout() == Landscape ? c.landscapeWidth : c.otherWidth);
 }
 
 void InsertColumns(HWND list) {

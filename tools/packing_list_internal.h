@@ -13,5 +13,3 @@ void InsertItemRow(HWND list, int at, const WCHAR* text);
 void InsertCategoryRows(HWND list, int category);
 // Fills `positions` (room for POSITION_LIST_MAX) with the ticked rows, ascending; returns how many.
 int TickedItemRows(HWND list, BYTE* positions);
-// Pixels of a 96-dpi screen in pixels of this one.
-int PackingPixels(int pixels96);

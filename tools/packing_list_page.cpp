@@ -12,6 +12,7 @@
 #include "shell/screen_layout.h"
 #include "tools/packing_catalogue.h"
 #include "tools/packing_list_internal.h"
+#include "tools/reference_page.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ HWND MyList() { return ListOf(myListDialog, IDC_MY_LIST_LIST); }
 void PlaceOverTabs(HWND page, HWND listDialog, UINT flags) {
   RECT tabs{};
   GetWindowRect(GetDlgItem(page, IDC_PACKING_TABS), &tabs);
-  const int width = tabs.right - tabs.left - PackingPixels(kListNarrower);
-  const int height = tabs.bottom - tabs.top - PackingPixels(kListShorter);
-  SetWindowPos(listDialog, HWND_TOP, tabs.left + PackingPixels(kListLeft), tabs.top + PackingPixels(kListTop), width,
+  const int width = tabs.right - tabs.left - ScaleForScreen(kListNarrower);
+  const int height = tabs.bottom - tabs.top - ScaleForScreen(kListShorter);
+  SetWindowPos(listDialog, HWND_TOP, tabs.left + ScaleForScreen(kListLeft), tabs.top + ScaleForScreen(kListTop), width,
                height, flags);
 }
 
@@ -82,8 +83,7 @@ void InsertTabs(HWND tabs) {
 
 void Create(HWND page) {
   std::memcpy(profilePath, kConfigFile, sizeof kConfigFile);
-  SHINITDLGINFO info{SHIDIM_FLAGS, page, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
-  SHInitDialog(&info);
+  InitReferencePage(page);
   InsertTabs(GetDlgItem(page, IDC_PACKING_TABS));
   currentCategory = 0;
   allItemsDialog =
@@ -158,12 +158,11 @@ void Done(HWND page) {
   const int count = TickedItemRows(AllItemsList(), ticked);
   WritePositions("Index", "index", ticked, count);
   WritePositions("Index2", "index2", myListMarks, myListMarkCount);
-  SendMessage(GetParent(page), WM_CLOSE, 0, 0);
+  CloseReferencePage(page);
 }
 
 void Resize(HWND page) {
-  ApplyDialogLayout(GetModuleHandle(nullptr), page,
-                    TemplateForLayout(IDD_PACKING_PORTRAIT, IDD_PACKING_LANDSCAPE, IDD_PACKING_SQUARE));
+  RelayoutReferencePage(page, IDD_PACKING_PORTRAIT, IDD_PACKING_LANDSCAPE, IDD_PACKING_SQUARE);
   if (!currentListDialog) return;
   SendMessage(currentListDialog, WM_SIZE, SIZE_RESTORED, 0);
   PlaceOverTabs(page, currentListDialog, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -186,12 +185,6 @@ INT_PTR Command(HWND page, int id, int code) {
   return FALSE;
 }
 
-void Paint(HWND page) {
-  PAINTSTRUCT ps;
-  BeginPaint(page, &ps);
-  EndPaint(page, &ps);
-}
-
 }  // namespace
 
 INT_PTR PackingListPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -210,7 +203,7 @@ INT_PTR PackingListPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       return Command(page, LOWORD(wParam), HIWORD(wParam));
     case WM_PAINT:
-      Paint(page);
+      PaintReferencePage(page);
       return TRUE;
     case WM_CLOSE:
       PostQuitMessage(0);

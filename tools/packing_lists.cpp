@@ -71,18 +71,11 @@ void StartMyList(HWND dialog) {
 
 }  // namespace
 
-int PackingPixels(int pixels96) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? pixels96 * dpi / 96 : pixels96;
-}
-
 void SetUpItemList(HWND list) {
   LVCOLUMN column{};
   column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
   column.fmt = LVCFMT_LEFT;
-  column.cx = PackingPixels(ITEM_COLUMN_WIDTH);
+  column.cx = ScaleForScreen(ITEM_COLUMN_WIDTH);
   column.pszText = const_cast<WCHAR*>(u"goods");
   ListView_InsertColumn(list, 0, &column);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);

@@ -1,6 +1,7 @@
-// What the reference pages do alike as pages of the main window: they start as full-screen
-// dialogs with a Done button and the input panel lowered, follow the screen's shape with
-// their three templates, paint nothing of their own, and pass Done on to the main dialog.
+// What the five reference pages do alike as pages of the main window: they start as
+// full-screen dialogs with a Done button and the input panel lowered, follow the screen's
+// shape with their three templates, paint nothing of their own, and pass Done on to the
+// main dialog.
 #pragma once
 
 #include "platform/window/dialog.h"

@@ -10,7 +10,7 @@
 #include "common/profile_store.h"
 #include "platform/controls/controls.h"
 #include "platform/shell/shell.h"
-#include "shell/screen_layout.h"
+#include "tools/reference_page.h"
 #include "tools/tip_table.h"
 
 namespace {
@@ -76,8 +76,7 @@ void FillBoxes(HWND page) {
 }
 
 void Create(HWND page) {
-  SHINITDLGINFO info{SHIDIM_FLAGS, page, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
-  SHInitDialog(&info);
+  InitReferencePage(page);
   for (int id : numberEdits) {
     HWND edit = GetDlgItem(page, id);
     SendMessage(edit, EM_LIMITTEXT, EDIT_CHARS - 1, 0);
@@ -100,7 +99,7 @@ void EditCommand(HWND page, int code) {
 INT_PTR Command(HWND page, int id, int code) {
   switch (id) {
     case IDOK:
-      SendMessage(GetParent(page), WM_CLOSE, 0, 0);
+      CloseReferencePage(page);
       return TRUE;
     case IDC_TIPS_COUNTRY:
     case IDC_TIPS_SERVICE:
@@ -119,12 +118,6 @@ INT_PTR Command(HWND page, int id, int code) {
   return FALSE;
 }
 
-void Paint(HWND page) {
-  PAINTSTRUCT ps;
-  BeginPaint(page, &ps);
-  EndPaint(page, &ps);
-}
-
 }  // namespace
 
 LRESULT DigitsOnlyEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,11 +134,10 @@ INT_PTR TipsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       Create(page);
       return TRUE;
     case WM_SIZE:
-      ApplyDialogLayout(GetModuleHandle(nullptr), page,
-                        TemplateForLayout(IDD_TIPS_PORTRAIT, IDD_TIPS_LANDSCAPE, IDD_TIPS_SQUARE));
+      RelayoutReferencePage(page, IDD_TIPS_PORTRAIT, IDD_TIPS_LANDSCAPE, IDD_TIPS_SQUARE);
       return TRUE;
     case WM_PAINT:
-      Paint(page);
+      PaintReferencePage(page);
       return TRUE;
     case WM_COMMAND:
       return Command(page, LOWORD(wParam), HIWORD(wParam));

@@ -51,8 +51,9 @@ struct Options {
   std::vector<std::string> rest;  // what follows, for the program
 };
 
-// The SDL window back end; nullptr (with a message on stderr) when no display opens.
-std::unique_ptr<Backend> CreateSdl(const Options& options);
+// The SDL window back end, its window titled `title`; nullptr (with a message on stderr)
+// when no display opens.
+std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title);
 
 // Parses argv; false with a message in `error` when an option is unknown or malformed,
 // or when --headless comes without a script to drive it.
@@ -65,9 +66,10 @@ const char* Version();         // this build's version, as --version prints it
 namespace platform {
 
 // Starts the platform for a program: device root, clock, screen and back end from the
-// options (parsing argv). Returns false when the program should end at once (after
-// --help, or a bad option, with `exitCode` set).
-bool Start(int argc, char** argv, int* exitCode);
+// options (parsing argv); `title` names the program's window on the desktop. Returns
+// false when the program should end at once (after --help, or a bad option, with
+// `exitCode` set).
+bool Start(int argc, char** argv, int* exitCode, const char* title = "Tarvo Wendaro");
 void Stop();
 
 // What Start chose, for programs that pass the options on (shell execute).

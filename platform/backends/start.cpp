@@ -50,7 +50,7 @@ bool PrepareDevice(const char* program, std::string* error, bool* seeded) {
 
 const backend::Options& StartOptions() { return options; }
 
-bool Start(int argc, char** argv, int* exitCode) {
+bool Start(int argc, char** argv, int* exitCode, const char* title) {
   std::string error;
   const char* program = ProgramName(argc > 0 ? argv[0] : nullptr);
   if (!backend::ParseOptions(argc, argv, &options, &error)) {
@@ -94,7 +94,7 @@ bool Start(int argc, char** argv, int* exitCode) {
     running = headless::Create(std::move(steps), 0);
   } else {
     if (!options.clock.empty()) clock::StartReal(startMs);
-    running = backend::CreateSdl(options);
+    running = backend::CreateSdl(options, title);
     if (!running) {
       std::fprintf(stderr, "%s: cannot open the window (without a display, try --headless --script FILE)\n",
                    program);

@@ -213,24 +213,23 @@ void PaintCheckOrRadio(HWND window, HDC dc, const Button* b, const RECT& client)
   }
 }
 
-// The controls that stand on a group box, whatever their z-order, are never drawn over:
-// they are left out of the clip, and what is left of the box is its parent's background.
-void ClipOutSiblings(HWND window, HDC dc) {
-  RECT box{};
-  GetWindowRect(window, &box);
-  for (HWND c = GetWindow(GetParent(window), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (c == window || !IsWindowVisible(c)) continue;
-    RECT r{};
-    GetWindowRect(c, &r);
-    ExcludeClipRect(dc, r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top);
+// The box paints nothing where the controls that stand in it lie, and its dialog clips the
+// box out of its own painting: so the box clears its inside itself, in the dialog's
+// background, or what a closed list or menu left there would stay.
+void ClipOutSiblingsAndClear(HWND window, HDC dc, const RECT& client) {
+  for (HWND sibling = GetWindow(window, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == window || !IsWindowVisible(sibling)) continue;
+    RECT r;
+    GetWindowRect(sibling, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
   }
+  FillParentBackground(window, dc, client);
 }
 
-// The frame and the caption over the parent's background: the parent's own erase never
-// reaches inside the box (every window clips its children), so the box clears it itself.
+// The frame and the caption over a clean inside; the controls inside paint themselves.
 void PaintGroupBox(HWND window, HDC dc, const RECT& client) {
-  ClipOutSiblings(window, dc);
-  FillParentBackground(window, dc, client);
+  ClipOutSiblingsAndClear(window, dc, client);
   const int half = TextHeight(dc) / 2;
   const RECT frame{0, half, client.right, client.bottom};
   Frame(dc, frame, kGreyFrame);
@@ -240,7 +239,7 @@ void PaintGroupBox(HWND window, HDC dc, const RECT& client) {
   GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &extent);
   const int left = Scale(6);
   RECT caption{left, 0, std::min<LONG>(client.right - 1, left + extent.cx + Scale(4)), extent.cy};
-  FillParentBackground(window, dc, caption);  // over the frame's line
+  FillParentBackground(window, dc, caption);
   Text(dc, text, RECT{left + Scale(2), 0, caption.right, caption.bottom}, DT_LEFT | DT_SINGLELINE | DT_NOCLIP,
        TextColour(window));
 }
@@ -280,7 +279,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: CreateRecord<Button>(window); return 0;
     case WM_NCDESTROY: DeleteRecord<Button>(window); return 0;
     case WM_PAINT: Paint(window, b); return 0;
-    case WM_ERASEBKGND: return 1;  // the paint covers the whole control
+    case WM_ERASEBKGND: return 1;  // the paint covers what it must, and never a group box's inside
     case WM_NCHITTEST: return TypeOf(window) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_LBUTTONDOWN: PointerDown(window, b); return 0;
     case WM_MOUSEMOVE: PointerMove(window, b, lParam); return 0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,34 +32,12 @@
 #include "shell/page_table.h"
 #include "shell/screen_layout.h"
 #include "shell/shell_ids.h"
-
-extern char** environ;
+#include "tests/support/program_test.h"
 
 namespace {
 
-using platform::headless::CallStep;
-using platform::headless::KeyStep;
-using platform::headless::Push;
+using namespace test_support;
 using platform::headless::RotateStep;
-using platform::headless::TapStep;
-using platform::headless::TypeStep;
-
-// ---- stages: checks and input, one after the other, while the program runs -------------
-
-std::deque<std::function<void()>> stages;  // what is still to run
-
-// Runs the next stage on the interface thread; the input a stage queues is handled before
-// the stage after it runs.
-void RunNextStage() {
-  if (stages.empty()) return;
-  std::function<void()> stage = std::move(stages.front());
-  stages.pop_front();
-  stage();
-  Push(CallStep(RunNextStage));
-}
-
-// Inside a stage: runs `stage` right after the input queued so far.
-void ThenAtOnce(std::function<void()> stage) { stages.push_front(std::move(stage)); }
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
@@ -69,13 +45,6 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 // ---- finding the shell's windows -------------------------------------------------------
 
 HWND HiddenWindow() { return FindWindow(u"TARVO WENDARO", u"Tarvo Wendaro"); }
-
-std::vector<HWND> TopLevelWindows() {  // front to back
-  std::vector<HWND> all;
-  EnumWindows([](HWND w, LPARAM list) { reinterpret_cast<std::vector<HWND>*>(list)->push_back(w); return TRUE; },
-              LPARAM(&all));
-  return all;
-}
 
 HWND MainDialog() {
   for (HWND w : TopLevelWindows())
@@ -129,22 +98,10 @@ RECT PageArea() {
   return area;
 }
 
-std::string Show(const RECT& r) {
-  std::ostringstream out;
-  out << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
-  return out.str();
-}
-
 // Where a page goes: in screen pixels, from the tab control's client rectangle.
 std::string PageRect(int wider = 0, int scale = 1) {
   const RECT a = PageArea();
   return Show(RECT{a.left, a.top + 25 * scale, a.left + a.right + wider, a.top + 25 * scale + a.bottom - 18 * scale});
-}
-
-std::string WindowRectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return Show(r);
 }
 
 // A control's rectangle in its dialog's client pixels, and where a template puts it.
@@ -160,12 +117,6 @@ std::string FromTemplate(HWND dialog, int x, int y, int cx, int cy) {
   RECT r{x, y, x + cx, y + cy};
   MapDialogRect(dialog, &r);
   return Show(r);
-}
-
-std::u16string Text(HWND w) {
-  WCHAR text[200] = {};
-  GetWindowText(w, text, 200);
-  return text;
 }
 
 // ---- input -----------------------------------------------------------------------------
@@ -202,32 +153,10 @@ void TapOk() { Push(TapStep(ScreenWidth() - 18, 12)); }
 
 // ---- the fixture -------------------------------------------------------------------------
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ProgramTest {
  protected:
+  MainWindowTest() : ProgramTest({"wendaro", RegisterShellResources, WendaroMain}) {}
   void SetUp() override { Start(240, 320); }
-  void TearDown() override { Stop(); }
-
-  void Start(int width, int height, int dpi = 96) {
-    platform::test::StartHeadless(width, height, dpi);
-    module_ = platform::resources::CreateModule("wendaro");
-    RegisterShellResources(module_);
-  }
-  void Stop() {
-    stages.clear();
-    platform::test::StopHeadless();
-    platform::resources::DestroyModule(module_);
-  }
-
-  // Runs the program through `steps`; returns its exit code.
-  int Run(std::vector<std::function<void()>> steps) {
-    stages.assign(steps.begin(), steps.end());
-    Push(CallStep(RunNextStage));
-    const int code = WendaroMain(module_);
-    EXPECT_TRUE(stages.empty()) << stages.size() << " stages did not run";
-    return code;
-  }
-
-  HINSTANCE module_ = nullptr;
 };
 
 TEST_F(MainWindowTest, StartUpShowsNineTabsAndTheClocksPageInThePageRectangle) {
@@ -235,7 +164,7 @@ TEST_F(MainWindowTest, StartUpShowsNineTabsAndTheClocksPageInThePageRectangle) {
   const int code = Run({
       [&] {
         ASSERT_TRUE(MainDialog());
-        EXPECT_EQ(Text(MainDialog()), u"Tarvo Wendaro");
+        EXPECT_EQ(TextOf(MainDialog()), u"Tarvo Wendaro");
         EXPECT_FALSE(IsWindowVisible(HiddenWindow()));
         HWND tabs = Tabs();
         ASSERT_EQ(TabCtrl_GetItemCount(tabs), kPageCount);
@@ -416,11 +345,6 @@ HWND ShownListDialog(HWND packingPage) {
   for (HWND w : TopLevelWindows())
     if (GetWindow(w, GW_OWNER) == packingPage && IsWindowVisible(w)) return w;
   return nullptr;
-}
-
-bool InFrontOf(HWND front, HWND back) {
-  const std::vector<HWND> order = TopLevelWindows();
-  return std::find(order.begin(), order.end(), front) < std::find(order.begin(), order.end(), back);
 }
 
 // Taps tab `index` of the Packing list page's own tab control.
@@ -790,24 +714,12 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-std::u16string StaticTextOf(HWND box) {
-  std::u16string found;
-  EnumChildWindows(
-      box,
-      [](HWND child, LPARAM out) {
-        if (GetDlgCtrlID(child) == 0xFFFF || GetDlgCtrlID(child) == -1) *reinterpret_cast<std::u16string*>(out) = Text(child);
-        return TRUE;
-      },
-      LPARAM(&found));
-  return found;
-}
-
 // Notes the open message box's caption and text, and answers it with Return.
 void AnswerMessageBox(std::vector<std::u16string>* captions, std::vector<std::u16string>* texts) {
   HWND box = platform::controls::OpenMessageBox();
   ASSERT_TRUE(box);
-  captions->push_back(Text(box));
-  texts->push_back(StaticTextOf(box));
+  captions->push_back(TextOf(box));
+  texts->push_back(MessageTextOf(box));
   Push(KeyStep("Return"));
 }
 
@@ -897,13 +809,8 @@ TEST_F(MainWindowTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
                                ScreenHeight(), nullptr, nullptr, nullptr, nullptr);
         SetForegroundWindow(other);
         ASSERT_EQ(GetForegroundWindow(), other);
-        const std::string program = WENDARO_PROGRAM;
-        std::vector<std::string> args = {program, "--headless", "--root", root, "--script", script};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t pid = StartProgram({WENDARO_PROGRAM, "--headless", "--root", root, "--script", script});
+        ASSERT_GT(pid, 0);
         const auto start = std::chrono::steady_clock::now();
         // This process answers the second one's questions while it waits for it.
         int status = 0;

@@ -1,36 +1,18 @@
 // The Conversion, Clothing size and Area codes pages inside the whole program: chosen from
 // the Services menu, used by taps, keys and typing, left and come back to, and turned with
 // the screen. Runs WendaroMain on the headless screen with scripted input.
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-
-#include "platform/backends/headless/headless.h"
-#include "platform/window/resources.h"
+#include "platform/controls/controls.h"
 #include "shell/main_window.h"
+#include "tests/support/page_test.h"
+#include "tests/support/program_test.h"
 #include "tools/area_codes_page.h"
 #include "tools/area_codes_table.h"
 #include "tools/clothing_page.h"
 #include "tools/conversion_page.h"
-#include "tools/tests/page_host.h"
 
 namespace {
 
-using namespace pagetest;
-using platform::headless::CallStep;
-using platform::headless::Push;
-
-std::deque<std::function<void()>> stages;  // checks and input still to run, in order
-
-// Runs the next stage on the interface thread once the input queued before it is handled.
-void RunNextStage() {
-  if (stages.empty()) return;
-  std::function<void()> stage = std::move(stages.front());
-  stages.pop_front();
-  stage();
-  Push(CallStep(RunNextStage));
-}
+using namespace test_support;
 
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
@@ -42,46 +24,20 @@ void ChooseFromServices(int pageId) {
 }
 
 HWND PageOf(DLGPROC proc) {
-  HWND found = nullptr;
-  struct Search {
-    DLGPROC proc;
-    HWND* found;
-  } search{proc, &found};
-  EnumWindows(
-      [](HWND w, LPARAM p) {
-        Search* s = reinterpret_cast<Search*>(p);
-        if (GetWindowLong(w, DWL_DLGPROC) == LONG_PTR(s->proc)) *s->found = w;
-        return TRUE;
-      },
-      LPARAM(&search));
-  return found;
+  for (HWND w : TopLevelWindows())
+    if (GetWindowLong(w, DWL_DLGPROC) == LONG_PTR(proc)) return w;
+  return nullptr;
 }
 
 void Tap(HWND page, int id) {
-  const POINT c = CentreOf(page, id);
+  const POINT c = Centre(GetDlgItem(page, id));
   Push(TapStep(c.x, c.y));
 }
 
-class ReferencePagesInTheProgram : public ::testing::Test {
+class ReferencePagesInTheProgram : public ProgramTest {
  protected:
-  void SetUp() override {
-    platform::test::StartHeadless(240, 320, 96);
-    module = platform::resources::CreateModule("wendaro");
-    RegisterShellResources(module);
-  }
-  void TearDown() override {
-    stages.clear();
-    platform::test::StopHeadless();
-    platform::resources::DestroyModule(module);
-  }
-  int Run(std::vector<std::function<void()>> steps) {
-    stages.assign(steps.begin(), steps.end());
-    Push(CallStep(RunNextStage));
-    const int code = WendaroMain(module);
-    EXPECT_TRUE(stages.empty()) << stages.size() << " stages did not run";
-    return code;
-  }
-  HINSTANCE module = nullptr;
+  ReferencePagesInTheProgram() : ProgramTest({"wendaro", RegisterShellResources, WendaroMain}) {}
+  void SetUp() override { Start(240, 320, 96); }
 };
 
 TEST_F(ReferencePagesInTheProgram, EachPageWorksAndKeepsItsStateThroughATurn) {
@@ -131,13 +87,13 @@ TEST_F(ReferencePagesInTheProgram, EachPageWorksAndKeepsItsStateThroughATurn) {
       [&] {
         ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
         EXPECT_EQ(TextOf(clothing, IDC_CLOTHING_TITLE), u"Women:Dresses Coats & Skirts");
-        EXPECT_EQ(ExpectAtTemplate(module, clothing, IDD_CLOTHING_LANDSCAPE, "clothing, turned"), 11);
+        EXPECT_EQ(ExpectAtTemplate(module_, clothing, IDD_CLOTHING_LANDSCAPE, "clothing, turned"), 11);
         ChooseFromServices(6);
       },
       [&] {
         // A page that was behind during the turn is laid out anew when it comes back.
         HWND list = GetDlgItem(areaCodes, IDC_AREA_LIST);
-        EXPECT_EQ(ExpectAtTemplate(module, areaCodes, IDD_AREA_CODES_LANDSCAPE, "area codes, turned"), 3);
+        EXPECT_EQ(ExpectAtTemplate(module_, areaCodes, IDD_AREA_CODES_LANDSCAPE, "area codes, turned"), 3);
         EXPECT_EQ(ListView_GetColumnWidth(list, 0), 102);
         EXPECT_EQ(ListView_GetColumnWidth(list, 1), 90);
         EXPECT_EQ(ListView_GetColumnWidth(list, 2), 90);
@@ -156,7 +112,7 @@ TEST_F(ReferencePagesInTheProgram, EachPageWorksAndKeepsItsStateThroughATurn) {
         EXPECT_EQ(SelectedOf(conversion, IDC_CONV_KIND), u"Temperature");
         EXPECT_EQ(SelectedOf(conversion, IDC_CONV_FROM), u"Kelvin");
         EXPECT_EQ(TextOf(conversion, IDC_CONV_RESULT), u"-457.87");
-        EXPECT_EQ(ExpectAtTemplate(module, conversion, IDD_CONVERSION_LANDSCAPE, "conversion, turned"), 7);
+        EXPECT_EQ(ExpectAtTemplate(module_, conversion, IDD_CONVERSION_LANDSCAPE, "conversion, turned"), 7);
         Push(TapStep(GetSystemMetrics(SM_CXSCREEN) - 18, 12));  // Done on the page ends the program
       },
   });

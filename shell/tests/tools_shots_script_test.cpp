@@ -1,36 +1,40 @@
-// The ready-made script of the Conversion, Clothing size and Area codes pages
-// (tools/shots.script) run by the whole program in every screen shape at 96 and 192 dpi,
-// as tools/shots.sh runs it, and what its window-tree dumps show: the Conversion result,
-// the Clothing chart, the Area codes row found by typing and the widths after the turn.
+// The ready-made script of the five reference pages (tools/shots.script) run by the whole
+// program in every screen shape at 96 and 192 dpi, as tools/shots.sh runs it, and what its
+// window-tree dumps show: the Conversion result, the Clothing chart, the Area codes row
+// found by typing and the widths after the turn, the Tips total, and My list.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/backends/headless/headless.h"
-#include "platform/window/resources.h"
 #include "shell/main_window.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// The script with its Services taps moved to where a width x height screen at `dpi` has
-// that button, as tools/shots.sh does.
+// The script moved to a screen `height` pixels tall at `dpi`, as scripts/shots.sh moves
+// it: taps on the menu bar (the bottom 26 pixels of 320) go with the foot of the screen,
+// and every tap doubles at 192 dpi.
 std::string ScriptFor(int height, int dpi) {
   std::ifstream in(std::string(std::getenv("WENDARO_SOURCE_DIR")) + "/tools/shots.script");
   std::stringstream text, out;
   text << in.rdbuf();
   const int scale = dpi / 96;
-  for (std::string line; std::getline(text, line);)
-    out << (line == "tap 20 307" ? "tap " + std::to_string(20 * scale) + " " + std::to_string(height - 13 * scale) : line)
-        << "\n";
+  for (std::string line; std::getline(text, line);) {
+    int x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "tap %d %d", &x, &y) == 2)
+      line = "tap " + std::to_string(x * scale) + " " + std::to_string(y >= 294 ? height - (320 - y) * scale : y * scale);
+    out << line << "\n";
+  }
   return out.str();
 }
 
@@ -49,7 +53,18 @@ json Read(const fs::path& file) {
   return in ? json::parse(in) : json::object();
 }
 
-TEST(ToolsShotsScript, ShowsEachPageInEveryShapeAndResolution) {
+// The program runs in a folder of the device root, where the script writes its pictures.
+class ToolsShotsScript : public test_support::ProgramTest {
+ protected:
+  ToolsShotsScript() : ProgramTest({"wendaro", RegisterShellResources, WendaroMain}) {}
+  void TearDown() override {
+    fs::current_path(before_);
+    ProgramTest::TearDown();
+  }
+  const fs::path before_ = fs::current_path();
+};
+
+TEST_F(ToolsShotsScript, ShowsEachPageInEveryShapeAndResolution) {
   struct Case {
     int width, height, dpi;
     std::vector<int> turnedWidths;  // the Area codes columns after the turn
@@ -57,20 +72,17 @@ TEST(ToolsShotsScript, ShowsEachPageInEveryShapeAndResolution) {
       {240, 320, 96, {102, 90, 90}}, {320, 240, 96, {97, 50, 50}},   {240, 240, 96, {97, 50, 50}},
       {480, 640, 192, {204, 180, 180}}, {640, 480, 192, {194, 100, 100}}, {480, 480, 192, {194, 100, 100}},
   };
-  const fs::path before = fs::current_path();
   for (const Case& k : cases) {
     const std::string name = std::to_string(k.width) + "x" + std::to_string(k.height);
-    platform::test::StartHeadless(k.width, k.height, k.dpi);
+    Start(k.width, k.height, k.dpi);
     const fs::path out = fs::path(platform::test::DeviceRoot()) / "shots";
     fs::create_directories(out);
     fs::current_path(out);
-    HINSTANCE module = platform::resources::CreateModule("wendaro");
-    RegisterShellResources(module);
     std::vector<platform::headless::Step> steps;
     std::string error;
     ASSERT_TRUE(platform::headless::ParseScript(ScriptFor(k.height, k.dpi), &steps, &error)) << error;
     platform::headless::Push(std::move(steps));
-    EXPECT_EQ(WendaroMain(module), 0) << name;
+    EXPECT_EQ(WendaroMain(module_), 0) << name;
 
     const json conversion = Read(out / "conversion-temperature.json");
     const json* result = ControlIn(conversion["windows"], 1078);
@@ -88,12 +100,20 @@ TEST(ToolsShotsScript, ShowsEachPageInEveryShapeAndResolution) {
     std::vector<int> widths;
     for (const json& column : (*list)["columns"]) widths.push_back(column["width"].get<int>());
     EXPECT_EQ(widths, k.turnedWidths) << name;
-    for (const char* shot : {"conversion.png", "clothing-kinds.png", "area-codes-turned.png"})
+    const json tips = Read(out / "tips-typed.json");
+    const json* total = ControlIn(tips["windows"], 1097);
+    ASSERT_TRUE(total) << name;
+    EXPECT_EQ((*total)["text"], "294.00") << name << ": 250 with 10 % tip and 7.6 % tax";
+    const json packing = Read(out / "packing-my-list.json");
+    const json* myList = ControlIn(packing["windows"], 1107);
+    ASSERT_TRUE(myList) << name << ": My list was chosen";
+    EXPECT_TRUE((*myList)["visible"].get<bool>()) << name;
+    EXPECT_EQ((*myList)["items"].size(), 4u) << name;
+    EXPECT_EQ((*myList)["selected"], json::array({1})) << name;
+    for (const char* shot : {"conversion.png", "clothing-kinds.png", "area-codes-turned.png", "tips-typing.png",
+                             "packing-my-list-turned.png"})
       EXPECT_TRUE(fs::exists(out / shot)) << name << " " << shot;
-
-    fs::current_path(before);
-    platform::test::StopHeadless();
-    platform::resources::DestroyModule(module);
+    fs::current_path(before_);
   }
 }
 

@@ -79,12 +79,8 @@ command=$(sed -n 's/^Exec=//p' "$share/applications/wendaro.desktop")
 export PATH="$prefix/bin:$PATH"
 "$command" >"$work/first.log" 2>&1 &
 pid=$!
-for _ in $(seq 50); do
-  window=$(xdotool search --name '^Tarvo Wendaro$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "${window:-}" ] || { cat "$work/first.log" >&2; fail "the menu entry opened no window"; }
+window=$(x_window "Tarvo Wendaro")
+[ -n "$window" ] || { cat "$work/first.log" >&2; fail "the menu entry opened no window"; }
 xprop -id "$window" WM_CLASS | grep -qF '"wendaro", "wendaro"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
 xprop -id "$window" _NET_WM_ICON | grep -qF 'Icon (32 x 32)' || fail "the window has no icon"
 code=0

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Smoke test of a program's real window: under a virtual X server it must open a window
-# titled "Tarvo Wendaro", stay alive, and quit with code 0 soon after SIGTERM.
-# Usage: smoke.sh PROGRAM SOURCE_DIR
+# with the program's title and with its file name as the window class (by which the
+# desktop finds its menu entry), stay alive, and quit with code 0 soon after SIGTERM.
+# Usage: smoke.sh PROGRAM SOURCE_DIR TITLE
 set -euo pipefail
 program=$1
 source_dir=$2
+title=$3
+class=$(basename "$program")
 
 source "$source_dir/tests/smoke/x_session.sh"
 x_session smoke "$source_dir" "$0" "$@"
@@ -23,7 +26,9 @@ sleep 2
 kill -0 "$pid" 2>/dev/null || { wait "$pid" && code=0 || code=$?; pid=; fail "ended early with code $code"; }
 
 tree=$(xwininfo -root -tree)
-grep -qF '"Tarvo Wendaro"' <<<"$tree" || { echo "$tree" >&2; fail "no window titled \"Tarvo Wendaro\" on $DISPLAY"; }
+# xwininfo writes a window as 0x… "TITLE": ("NAME" "CLASS") …
+grep -qF "\"$title\": (\"$class\" \"$class\")" <<<"$tree" ||
+  { echo "$tree" >&2; fail "no window titled \"$title\" of class $class on $DISPLAY"; }
 
 kill -TERM "$pid"
 for _ in $(seq 50); do

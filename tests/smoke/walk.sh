@@ -43,12 +43,7 @@ done
 cp -r "$work/seeded" "$work/window-root"
 "$program" --root "$work/window-root" --clock "$start" --zoom "$zoom" >"$work/window.log" 2>&1 &
 pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Tarvo Wendaro$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
+window=$(x_window "Tarvo Wendaro")
 [ -n "$window" ] || { cat "$work/window.log" >&2; fail "no window"; }
 xdotool windowfocus --sync "$window"
 x_key() {

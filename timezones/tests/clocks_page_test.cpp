@@ -1,73 +1,32 @@
 // The Clocks page through the headless back end: the first frame, the tick's texts, the city
 // lists (restoring, choosing by tap, the timer held while a list is open), the face for the
 // run, relayout on rotation and where the faces land in each screen shape.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/profile_store.h"
-#include "platform/backends/headless/headless.h"
-#include "platform/controls/controls.h"
-#include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "platform/system/clock.h"
-#include "platform/system/device_path.h"
-#include "platform/window/internal.h"
-#include "platform/window/resources.h"
+#include "tests/support/page_test.h"
+#include "tests/support/zones.h"
 #include "timezones/clock_face.h"
 #include "timezones/clocks_page.h"
 
 namespace {
 
-using platform::headless::Push;
 using platform::headless::Step;
+using test_support::Chosen;
+using test_support::FixedZone;
 namespace fs = std::filesystem;
 
-// TZI texts without daylight saving, by bias in minutes (UTC minus local).
-std::string FixedZone(int bias) {
-  std::string text;
-  const unsigned value = unsigned(bias);
-  for (int i = 0; i < 44; ++i) {
-    char token[4];
-    std::snprintf(token, sizeof token, "%02x", i < 4 ? (value >> (8 * i)) & 0xFF : 0u);
-    if (i) text += ',';
-    text += token;
-  }
-  return text;
-}
 const std::string kLondon = FixedZone(0), kParis = FixedZone(-60), kTokyo = FixedZone(-540),
                   kKolkata = FixedZone(-330);
 
 std::string City(const std::string& name, const std::string& tzi) { return "[" + name + "]\nTZI=" + tzi + "\n"; }
-std::string Chosen(int slot, const std::string& name, const std::string& tzi) {
-  return "[plugin" + std::to_string(slot) + "]\nname=" + name + "\nTZI=" + tzi + "\n";
-}
 
 const std::string kThreeCities = City("London", kLondon) + City("Paris", kParis) + City("Tokyo", kTokyo);
-
-HINSTANCE ProgramModule() {
-  static HINSTANCE module = [] {
-    HINSTANCE m = platform::resources::CreateModule("wendaro");
-    RegisterClocksPageLayouts(m);
-    return m;
-  }();
-  return module;
-}
-
-// Records the close request that the page passes on to its owner.
-int ownerCloses = 0;
-LRESULT OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_CLOSE) {
-    ++ownerCloses;
-    return 0;
-  }
-  return DefWindowProc(w, m, wp, lp);
-}
 
 struct Shape {
   int width, height;
@@ -78,96 +37,37 @@ const Shape kPortrait{240, 320, IDD_CLOCKS_PORTRAIT, {15, 15}, {5, 127}, {119, 1
 const Shape kLandscape{320, 240, IDD_CLOCKS_LANDSCAPE, {15, 0}, {8, 102}, {165, 102}, {33, 127}, {190, 127}};
 const Shape kSquare{240, 240, IDD_CLOCKS_SQUARE, {13, 0}, {2, 98}, {119, 98}, {27, 122}, {144, 122}};
 
-class ClocksPage : public ::testing::Test {
+class ClocksPage : public test_support::PageTest {
  protected:
-  void TearDown() override { Stop(); }
-
-  // Ends the page and the platform, so that a case of a table can start afresh.
-  void Stop() {
-    if (!started) return;
-    if (IsWindow(page)) DestroyWindow(page);
-    platform::test::StopHeadless();
-    started = false;
-  }
+  ClocksPage() : PageTest(RegisterClocksPageLayouts) {}
 
   // Starts the screen and clock, and fills the program directory.
   void Start(const char* clockUtc, const std::string& catalogue, const std::string* chosen, const Shape& shape = kPortrait,
              int dpi = 96) {
     const int scale = dpi / 96;
-    platform::test::StartHeadless(shape.width * scale, shape.height * scale, dpi, clockUtc);
-    started = true;
+    PageTest::Start(shape.width * scale, shape.height * scale, dpi, clockUtc);
     platform::clock::SetLocalTimeZone("UTC");
-    programDir = platform::test::DeviceRoot() + "/Program Files/Tarvo/Wendaro/";
-    fs::create_directories(programDir);
     const std::string install = std::string(std::getenv("WENDARO_SOURCE_DIR")) + "/data/install/";
     for (const char* picture : {"clock1_big", "clock1_small", "clock2_big", "clock2_small", "clock3_big", "clock3_small"})
       for (const char* suffix : {".bmp", "@2x.bmp"})
-        fs::copy_file(install + picture + suffix, programDir + picture + suffix);
-    if (catalogue == "installed") fs::copy_file(install + "timezone.ini", programDir + "timezone.ini");
+        fs::copy_file(install + picture + suffix, ProgramFile(std::string(picture) + suffix));
+    if (catalogue == "installed") fs::copy_file(install + "timezone.ini", ProgramFile("timezone.ini"));
     else if (!catalogue.empty()) Put("timezone.ini", catalogue);
     if (chosen) Put("plugin.ini", *chosen);
   }
 
-  // Creates the page as the shell does: owned by a window, from the template of the
-  // screen's shape, shown, and everything due handled.
-  void Open(int templateId) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = u"ClocksTestOwner";
-    RegisterClass(&wc);
-    owner = CreateWindowEx(0, u"ClocksTestOwner", u"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ownerCloses = 0;
-    page = CreateDialogParam(ProgramModule(), MAKEINTRESOURCE(templateId), owner, ClocksPageProc, 0);
-    ASSERT_NE(page, nullptr);
-    ShowWindow(page, SW_SHOW);
-    platform::test::Pump();
-  }
+  // Creates the page as the shell does: from the template of the screen's shape, shown,
+  // and everything due handled.
+  void Open(int templateId) { PageTest::Open(templateId, ClocksPageProc); }
 
-  void Put(const char* file, const std::string& text) const { std::ofstream(programDir + file, std::ios::binary) << text; }
-  std::string Get(const char* file) const {
-    std::ifstream in(programDir + file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  static void Run(std::vector<Step> steps) {
-    Push(std::move(steps));
-    EXPECT_TRUE(platform::test::RunScript());
-  }
-
-  std::u16string Text(int id) const {
-    WCHAR buffer[64] = {};
-    GetDlgItemText(page, id, buffer, 64);
-    return buffer;
-  }
-  std::u16string Selected(int id) const {
-    const LRESULT i = SendDlgItemMessage(page, id, CB_GETCURSEL, 0, 0);
-    if (i < 0) return u"(none)";
-    WCHAR buffer[64] = {};
-    SendDlgItemMessage(page, id, CB_GETLBTEXT, WPARAM(i), LPARAM(buffer));
-    return buffer;
-  }
-  std::vector<std::u16string> Entries(int id) const {
-    std::vector<std::u16string> out;
-    const int n = int(SendDlgItemMessage(page, id, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      WCHAR buffer[64] = {};
-      SendDlgItemMessage(page, id, CB_GETLBTEXT, WPARAM(i), LPARAM(buffer));
-      out.push_back(buffer);
-    }
-    return out;
-  }
+  POINT Centre(int id) const { return test_support::Centre(Item(id)); }
 
   // A point of the page's client area on the screen.
   POINT Screen(POINT p) const {
-    ClientToScreen(page, &p);
+    ClientToScreen(page_, &p);
     return p;
   }
   static uint32_t Pixel(POINT p) { return platform::win::S().screen.At(p.x, p.y); }
-  POINT Centre(int id) const {
-    RECT r{};
-    GetWindowRect(GetDlgItem(page, id), &r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
   // The open drop-down list window and the screen centre of one of its rows.
   static POINT ListRow(int row, int rows) {
     for (platform::win::Window* t : platform::win::S().topLevels)
@@ -184,7 +84,7 @@ class ClocksPage : public ::testing::Test {
   // The screen's pixels under a control, row by row.
   std::vector<uint32_t> Pixels(int id) const {
     RECT r{};
-    GetWindowRect(GetDlgItem(page, id), &r);
+    GetWindowRect(Item(id), &r);
     std::vector<uint32_t> out;
     for (LONG y = r.top; y < r.bottom; ++y)
       for (LONG x = r.left; x < r.right; ++x) out.push_back(Pixel(POINT{x, y}));
@@ -223,23 +123,7 @@ class ClocksPage : public ::testing::Test {
     return black;
   }
 
-  bool started = false;
-  std::string programDir;
-  HWND owner = nullptr;
-  HWND page = nullptr;
 };
-
-// Runs `scenario` in a new process of this test program, where every module-wide value is
-// as it is at program start (the face index, the city buffers).
-void InFreshProgram(const std::function<void()>& scenario) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        scenario();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 TEST_F(ClocksPage, BeforeTheFirstTickTheTemplateTextsShowAndCityClocksStandAtTwelve) {
   InFreshProgram([this] {
@@ -315,12 +199,12 @@ TEST_F(ClocksPage, AnOpenCityListHoldsTheClockAndClosingItResumes) {
   ASSERT_EQ(Text(IDC_LOCAL_TIME), u"14:05:09");
   const POINT combo = Centre(IDC_CITY2_LIST);
   Run({platform::headless::TapStep(combo.x, combo.y), platform::headless::WaitStep(3500)});
-  ASSERT_TRUE(SendDlgItemMessage(page, IDC_CITY2_LIST, CB_GETDROPPEDSTATE, 0, 0));
+  ASSERT_TRUE(SendDlgItemMessage(page_, IDC_CITY2_LIST, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(Text(IDC_LOCAL_TIME), u"14:05:09") << "no tick while the list is open";
   EXPECT_EQ(Text(IDC_CITY2_TIME), u"23:05");
   // Closing it (a tap on the combo box again) restarts the tick: within a second it runs.
   Run({platform::headless::TapStep(combo.x, combo.y)});
-  ASSERT_FALSE(SendDlgItemMessage(page, IDC_CITY2_LIST, CB_GETDROPPEDSTATE, 0, 0));
+  ASSERT_FALSE(SendDlgItemMessage(page_, IDC_CITY2_LIST, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(Text(IDC_LOCAL_TIME), u"14:05:09");
   Run({platform::headless::WaitStep(1000)});
   EXPECT_EQ(Text(IDC_LOCAL_TIME), u"14:05:13");
@@ -439,7 +323,7 @@ TEST_F(ClocksPage, WithoutPluginIniTheCityBuffersStayEmpty) {
     Run({platform::headless::WaitStep(1000)});
     EXPECT_EQ(Text(IDC_CITY1_TIME), u"14:05") << "an empty TZI text reads as UTC";
     EXPECT_EQ(Text(IDC_CITY2_TIME), u"14:05");
-    EXPECT_FALSE(fs::exists(programDir + "plugin.ini")) << "nothing is written until a city is chosen";
+    EXPECT_FALSE(Exists("plugin.ini")) << "nothing is written until a city is chosen";
   });
 }
 
@@ -462,8 +346,8 @@ TEST_F(ClocksPage, TheFaceIsPinkAtStartAndRedOutlivesThePage) {
     EXPECT_LT(FaceMatch(clockFaces[0].bigPath, kPortrait.bigFace, 100), 0.5);
 
     // A page made anew in the same run lists "Pink" but keeps drawing the face in use.
-    DestroyWindow(page);
-    DestroyWindow(owner);
+    DestroyWindow(page_);
+    DestroyWindow(owner_);
     Open(IDD_CLOCKS_PORTRAIT);
     EXPECT_EQ(Selected(IDC_FACE_LIST), u"Pink");
     EXPECT_GT(FaceMatch(clockFaces[2].bigPath, kPortrait.bigFace, 100), 0.9);
@@ -478,12 +362,7 @@ TEST_F(ClocksPage, FacesLandWhereEachShapePlacesThem) {
     EXPECT_GT(FaceMatch(clockFaces[0].bigPath, shape->bigFace, 100), 0.9) << shape->width << "x" << shape->height;
     EXPECT_GT(FaceMatch(clockFaces[0].smallPath, shape->firstFace, 70), 0.9) << shape->width << "x" << shape->height;
     EXPECT_GT(FaceMatch(clockFaces[0].smallPath, shape->secondFace, 70), 0.9) << shape->width << "x" << shape->height;
-    if (const char* dir = std::getenv("WENDARO_SHOTS")) {
-      const std::string path = std::string(dir) + "/clocks-" + std::to_string(shape->width) + "x" +
-                               std::to_string(shape->height) + ".png";
-      platform::test::Pump();
-      EXPECT_TRUE(platform::gdi::WritePng(platform::win::S().screen, path.c_str())) << path;
-    }
+    Shot("clocks-" + std::to_string(shape->width) + "x" + std::to_string(shape->height));
     Stop();
   }
 }
@@ -528,8 +407,8 @@ TEST_F(ClocksPage, At192DpiThePageIsItsDoubleWithinAPixel) {
     EXPECT_GT(FaceMatch(clockFaces[0].bigPath, kPortrait.bigFace, 100), 0.9) << dpi << " dpi";
     EXPECT_GT(FaceMatch(clockFaces[0].smallPath, kPortrait.firstFace, 70), 0.9) << dpi << " dpi";
     EXPECT_GT(FaceMatch(clockFaces[0].smallPath, kPortrait.secondFace, 70), 0.9) << dpi << " dpi";
-    hands[scale - 1] = BlackPixels(page, {POINT{65, 64}}, 44, scale);
-    const std::vector<POINT> small = BlackPixels(page, {kPortrait.firstCentre, kPortrait.secondCentre}, 21, scale);
+    hands[scale - 1] = BlackPixels(page_, {POINT{65, 64}}, 44, scale);
+    const std::vector<POINT> small = BlackPixels(page_, {kPortrait.firstCentre, kPortrait.secondCentre}, 21, scale);
     hands[scale - 1].insert(hands[scale - 1].end(), small.begin(), small.end());
     Stop();
   }
@@ -560,10 +439,10 @@ TEST_F(ClocksPage, RotationMovesControlsToTheLandscapeTemplateAndKeepsSelections
   };
   auto check = [&](bool landscape) {
     POINT origin{0, 0};
-    ClientToScreen(page, &origin);
+    ClientToScreen(page_, &origin);
     for (const Expect& e : expect) {
       RECT r{};
-      GetWindowRect(GetDlgItem(page, e.id), &r);
+      GetWindowRect(GetDlgItem(page_, e.id), &r);
       const RECT& want = landscape ? e.landscape : e.portrait;
       EXPECT_EQ(r.left - origin.x, want.left) << e.id << (landscape ? " landscape" : " portrait");
       EXPECT_EQ(r.top - origin.y, want.top) << e.id;
@@ -575,7 +454,7 @@ TEST_F(ClocksPage, RotationMovesControlsToTheLandscapeTemplateAndKeepsSelections
   };
   check(false);
   for (int id : {IDC_CITY1_LIST, IDC_CITY2_LIST, IDC_FACE_LIST})
-    EXPECT_EQ(GetWindowLong(GetDlgItem(page, id), GWL_STYLE) & 0xFFFF, 0x103) << "sorted drop-down list " << id;
+    EXPECT_EQ(GetWindowLong(GetDlgItem(page_, id), GWL_STYLE) & 0xFFFF, 0x103) << "sorted drop-down list " << id;
   Run({platform::headless::RotateStep(), platform::headless::WaitStep(1000)});
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
   check(true);
@@ -607,12 +486,12 @@ TEST_F(ClocksPage, EveryTimerRepaintsThePageButOnlyTimer3Ticks) {
   Start("2007-04-05T14:05:08Z", kThreeCities, nullptr);
   Open(IDD_CLOCKS_PORTRAIT);
   RECT dirty{};
-  ASSERT_FALSE(GetUpdateRect(page, &dirty, FALSE)) << "the first frame is painted";
-  SendMessage(page, WM_TIMER, 7, 0);
+  ASSERT_FALSE(GetUpdateRect(page_, &dirty, FALSE)) << "the first frame is painted";
+  SendMessage(page_, WM_TIMER, 7, 0);
   EXPECT_EQ(Text(IDC_LOCAL_TIME), u"1") << "another timer does not tick";
-  EXPECT_TRUE(GetUpdateRect(page, &dirty, FALSE)) << "but the page is invalidated all the same";
+  EXPECT_TRUE(GetUpdateRect(page_, &dirty, FALSE)) << "but the page is invalidated all the same";
   RECT client{};
-  GetClientRect(page, &client);
+  GetClientRect(page_, &client);
   EXPECT_EQ(dirty.left, client.left);
   EXPECT_EQ(dirty.top, client.top);
   EXPECT_EQ(dirty.right, client.right);
@@ -622,13 +501,13 @@ TEST_F(ClocksPage, EveryTimerRepaintsThePageButOnlyTimer3Ticks) {
 TEST_F(ClocksPage, DoneAndCloseStopTheTickAndReachTheOwner) {
   Start("2007-04-05T14:05:08Z", kThreeCities, nullptr);
   Open(IDD_CLOCKS_PORTRAIT);
-  SendMessage(page, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  SendMessage(page_, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_EQ(ownerCloses, 1);
   Run({platform::headless::WaitStep(2000)});
   EXPECT_EQ(Text(IDC_LOCAL_TIME), u"1") << "Done stops the tick";
 
   int exitCode = -1;
-  SendMessage(page, WM_CLOSE, 0, 0);
+  SendMessage(page_, WM_CLOSE, 0, 0);
   EXPECT_EQ(ownerCloses, 2);
   EXPECT_FALSE(platform::test::RunScript(&exitCode)) << "close posts the quit message";
   EXPECT_EQ(exitCode, 0);

@@ -187,7 +187,7 @@ TEST_F(ItemTest, TheHostsColourAndBackgroundAreUsed) {
   Start(240, 320, 96);
   HWND item = Create();
   const RECT r = WindowRect(item);
-  EXPECT_EQ(ScreenAt(r.left + 200, r.top + 45), kWatermark) << "erased through the host";
+  EXPECT_EQ(ScreenPixel(r.left + 200, r.top + 45), kWatermark) << "erased through the host";
   EXPECT_GT(CountColour(r, kTextColour), 0) << "text in the host's colour";
 }
 
@@ -296,7 +296,7 @@ TEST_F(ItemTest, TheOptionsTemplateHoldsItsLabelAndChoicesWhereTheyBelong) {
       EXPECT_EQ(got.right - got.left, size.right) << c.id;
       EXPECT_EQ(got.bottom - got.top, size.bottom) << c.id;
     }
-    Shot("item-options");
+    test_support::WriteShot("item-options");
     TapOk();
   }));
   DialogBoxParam(module_, MAKEINTRESOURCE(500), host_, OptionsProc(), LPARAM(&record_));

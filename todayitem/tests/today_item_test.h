@@ -3,15 +3,9 @@
 // should draw, and small helpers for pixels, paints, taps and plugin.ini.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/backends/headless/headless.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/library.h"
@@ -21,8 +15,18 @@
 #include "platform/system/memory.h"
 #include "platform/window/internal.h"
 #include "platform/window/resources.h"
+#include "tests/support/headless_test.h"
+#include "tests/support/zones.h"
 
 namespace today_test {
+
+using test_support::Centre;
+using test_support::Chosen;
+using test_support::FixedZone;
+using test_support::Scaled;
+using test_support::ScreenPixel;
+using test_support::TextOf;
+using test_support::WindowRect;
 
 constexpr const WCHAR* kItemLibrary = u"\\Program Files\\Tarvo\\Wendaro\\todayitem.dll";
 constexpr COLORREF kTextColour = RGB(0x10, 0x20, 0x80);  // what the host answers TODAYM_GETCOLOR with
@@ -30,51 +34,12 @@ constexpr uint32_t kWatermark = 0xE0F0D0;                // what it paints the b
 
 inline std::string ItemLibraryFile() { return std::string(WENDARO_LIBRARY_DIR) + "/libtodayitem.so"; }
 
-// A TZI text without daylight saving, by bias in minutes (UTC minus local).
-inline std::string FixedZone(int bias) {
-  std::string text;
-  const unsigned value = unsigned(bias);
-  for (int i = 0; i < 44; ++i) {
-    char token[4];
-    std::snprintf(token, sizeof token, "%02x", i < 4 ? (value >> (8 * i)) & 0xFF : 0u);
-    if (i) text += ',';
-    text += token;
-  }
-  return text;
-}
-
-// A section of plugin.ini as the Clocks page writes it: "name" above "TZI".
-inline std::string Chosen(int slot, const std::string& name, const std::string& tzi) {
-  return "[plugin" + std::to_string(slot) + "]\nname=" + name + "\nTZI=" + tzi + "\n";
-}
-
-inline int Scaled(int pixels) { return pixels * platform::win::S().dpi / 96; }
-
-inline RECT WindowRect(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return r;
-}
-
-inline POINT Centre(HWND window) {
-  const RECT r = WindowRect(window);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-inline std::u16string TextOf(HWND window) {
-  WCHAR text[128] = {};
-  GetWindowText(window, text, 128);
-  return text;
-}
-
-inline uint32_t ScreenAt(int x, int y) { return platform::win::S().screen.At(x, y) & 0xFFFFFF; }
-
 inline uint32_t Rgb(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
 
 inline int CountColour(const RECT& r, COLORREF colour) {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += ScreenAt(x, y) == Rgb(colour);
+    for (int x = r.left; x < r.right; ++x) n += ScreenPixel(x, y) == Rgb(colour);
   return n;
 }
 
@@ -82,20 +47,13 @@ inline int CountColour(const RECT& r, COLORREF colour) {
 inline int InkIn(const RECT& r) {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += ScreenAt(x, y) != kWatermark;
+    for (int x = r.left; x < r.right; ++x) n += ScreenPixel(x, y) != kWatermark;
   return n;
 }
 
 // The navigation bar's "ok", which sends IDOK to the shell dialog in front.
 inline void TapOk() {
   platform::headless::Push(platform::headless::TapStep(GetSystemMetrics(SM_CXSCREEN) - Scaled(19), Scaled(13)));
-}
-
-// Writes the screen to $WENDARO_SHOTS/<name>.png when that names a folder.
-inline void Shot(const char* name) {
-  const char* where = std::getenv("WENDARO_SHOTS");
-  if (!where || where[0] != '/' || !name) return;
-  platform::gdi::WritePng(platform::win::S().screen, (std::string(where) + "/" + name + ".png").c_str());
 }
 
 // Paints of one window, counted through a subclass.
@@ -207,31 +165,25 @@ inline void Item96(Expected& want, const WCHAR* local, const WCHAR* name1 = null
   if (name2) want.Line(30, 140, 33, name2, time2);
 }
 
-class ItemTest : public ::testing::Test {
+class ItemTest : public test_support::HeadlessTest {
  protected:
-  void TearDown() override { Stop(); }
-
-  void Start(int width, int height, int dpi, const char* clockUtc = "2007-04-05T14:05:09Z") {
-    platform::test::StartHeadless(width, height, dpi, clockUtc);
+  void Start(int width, int height, int dpi, const char* clockUtc = test_support::kClockUtc) {
+    StartScreen(width, height, dpi, clockUtc);
     platform::clock::SetLocalTimeZone("UTC");
-    programDir_ = platform::test::DeviceRoot() + "/Program Files/Tarvo/Wendaro/";
-    std::filesystem::create_directories(programDir_);
-    started_ = true;
+    std::filesystem::create_directories(ProgramFile(""));
   }
 
   // The host destroys the item's window before the library goes.
-  void Stop() {
-    if (!started_) return;
-    if (IsWindow(host_)) DestroyWindow(host_);
+  void Stop() override {
+    if (host_ && IsWindow(host_)) DestroyWindow(host_);
     host_ = nullptr;
     if (module_) FreeLibrary(module_);
     module_ = Expected::module = nullptr;
     item_ = nullptr;
-    platform::test::StopHeadless();
-    started_ = false;
+    HeadlessTest::Stop();
   }
 
-  void PutPlugin(const std::string& text) const { std::ofstream(programDir_ + "plugin.ini", std::ios::binary) << text; }
+  static void PutPlugin(const std::string& text) { Put("plugin.ini", text); }
 
   // Loads the library, asks it for its window under a full-width host and, with `query`,
   // sizes it by the first refresh query as a host does.
@@ -273,13 +225,11 @@ class ItemTest : public ::testing::Test {
     POINT first{-1, -1};
     for (int y = 0; y < want.height; ++y)
       for (int x = 0; x < want.width; ++x)
-        if (ScreenAt(r.left + x, r.top + y) != want.At(x, y) && wrong++ == 0) first = POINT{x, y};
+        if (ScreenPixel(r.left + x, r.top + y) != want.At(x, y) && wrong++ == 0) first = POINT{x, y};
     EXPECT_EQ(wrong, 0) << what << ": first difference at (" << first.x << ", " << first.y << ")";
-    if (wrong || shot) Shot(shot ? shot : "item-difference");
+    if (wrong || shot) test_support::WriteShot(shot ? shot : "item-difference");
   }
 
-  std::string programDir_;
-  bool started_ = false;
   HINSTANCE module_ = nullptr;
   HWND host_ = nullptr;
   HWND item_ = nullptr;

@@ -2,7 +2,6 @@
 // it forward, and a city chosen on the Clocks page of wendaro shows in the item at its
 // next repaint.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +11,6 @@
 #include <thread>
 
 #include "todayitem/tests/today_item_test.h"
-
-extern char** environ;
 
 namespace {
 
@@ -122,7 +119,7 @@ TEST_F(WendaroTest, ATapStartsWendaroOnceAndASecondTapBringsItForward) {
 
 TEST_F(WendaroTest, ACityChosenOnTheClocksPageShowsAtTheNextRepaint) {
   Start(240, 320, 96, "2007-04-05T09:05:50Z");
-  std::ofstream(programDir_ + "timezone.ini") << "[London]\nTZI=" << FixedZone(0) << "\n[Paris]\nTZI=" << FixedZone(-60)
+  std::ofstream(ProgramFile("timezone.ini")) << "[London]\nTZI=" << FixedZone(0) << "\n[Paris]\nTZI=" << FixedZone(-60)
                                              << "\n[Tokyo]\nTZI=" << FixedZone(-540) << "\n";
   PutPlugin(Chosen(1, "Paris", FixedZone(-60)) + Chosen(2, "London", FixedZone(0)));
   HWND item = Create();
@@ -135,13 +132,9 @@ TEST_F(WendaroTest, ACityChosenOnTheClocksPageShowsAtTheNextRepaint) {
   const std::string script = platform::test::DeviceRoot() + "/choose.script";
   const std::string shot = platform::test::DeviceRoot() + "/chosen.png";
   std::ofstream(script) << "wait 1500\ntap 178 218\nwait 300\ntap 150 269\nwait 500\nshot " << shot << "\nquit\n";
-  const std::string program = WENDARO_PROGRAM, root = platform::test::DeviceRoot();
-  std::vector<std::string> args = {program, "--headless", "--root", root, "--script", script};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  const std::string root = platform::test::DeviceRoot();
+  const pid_t pid = test_support::StartProgram({WENDARO_PROGRAM, "--headless", "--root", root, "--script", script});
+  ASSERT_GT(pid, 0);
   int status = -1;
   ASSERT_TRUE(PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

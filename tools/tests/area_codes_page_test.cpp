@@ -8,18 +8,18 @@
 #include "shell/screen_layout.h"
 #include "tools/area_codes_page.h"
 #include "tools/area_codes_table.h"
-#include "tools/tests/page_host.h"
+#include "tests/support/page_test.h"
 
 namespace {
 
-using namespace pagetest;
+using namespace test_support;
 
 class AreaCodesPage : public PageTest {
  protected:
-  HINSTANCE Module() { return ProgramModule(RegisterAreaCodesPageLayouts); }
+  AreaCodesPage() : PageTest(RegisterAreaCodesPageLayouts) {}
   void OpenFor(int width, int height, int dpi = 96) {
     Start(width, height, dpi);
-    Open(Module(), TemplateForLayout(IDD_AREA_CODES_PORTRAIT, IDD_AREA_CODES_LANDSCAPE, IDD_AREA_CODES_SQUARE),
+    Open(TemplateForLayout(IDD_AREA_CODES_PORTRAIT, IDD_AREA_CODES_LANDSCAPE, IDD_AREA_CODES_SQUARE),
          AreaCodesPageProc);
     list = Item(IDC_AREA_LIST);
   }
@@ -169,24 +169,24 @@ TEST_F(AreaCodesPage, TurningTheScreenSetsTheWidthsAndKeepsTheSelection) {
   OpenFor(240, 320);
   Run({TypeStep("Swi")});
   ASSERT_EQ(SelectedName(), u"Switzerland");
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_AREA_CODES_PORTRAIT, "portrait"), 3);
+  EXPECT_EQ(ExpectAtTemplate(IDD_AREA_CODES_PORTRAIT, "portrait"), 3);
   Run({platform::headless::RotateStep(), WaitStep(100)});
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
   EXPECT_EQ(Widths(), (std::vector<int>{102, 90, 90}));
   EXPECT_EQ(SelectedName(), u"Switzerland");
   EXPECT_EQ(Rows(), COUNTRY_COUNT);
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_AREA_CODES_LANDSCAPE, "landscape"), 3);
+  EXPECT_EQ(ExpectAtTemplate(IDD_AREA_CODES_LANDSCAPE, "landscape"), 3);
   Shot("area-codes-landscape");
   Run({platform::headless::RotateStep(), WaitStep(100)});
   EXPECT_EQ(Widths(), (std::vector<int>{97, 50, 50}));
   EXPECT_EQ(SelectedName(), u"Switzerland");
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_AREA_CODES_PORTRAIT, "portrait again"), 3);
+  EXPECT_EQ(ExpectAtTemplate(IDD_AREA_CODES_PORTRAIT, "portrait again"), 3);
 
   // Only the reset notice sets the widths again.
   for (int i = 0; i < 3; ++i) ListView_SetColumnWidth(list, i, 30);
-  SendMessage(page, WM_SETTINGCHANGE, 0, 0);
+  SendMessage(page_, WM_SETTINGCHANGE, 0, 0);
   EXPECT_EQ(Widths(), (std::vector<int>{30, 30, 30}));
-  SendMessage(page, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
+  SendMessage(page_, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
   EXPECT_EQ(Widths(), (std::vector<int>{97, 50, 50}));
 }
 
@@ -271,11 +271,11 @@ TEST_F(AreaCodesPage, ARowThatCannotBeInsertedIsReportedAndTheOthersGoIn) {
   std::vector<BoxSeen> seen;
   Start();
   AnswerBoxes(2, &seen);
-  Open(Module(), IDD_AREA_CODES_PORTRAIT, RefusingPageProc);
+  Open(IDD_AREA_CODES_PORTRAIT, RefusingPageProc);
   list = Item(IDC_AREA_LIST);
   ASSERT_EQ(seen.size(), 2u);
   for (const BoxSeen& box : seen) {
-    EXPECT_EQ(box.owner, hidden) << "owned by the hidden main window";
+    EXPECT_EQ(box.owner, hidden_) << "owned by the hidden main window";
     EXPECT_EQ(box.caption, "Error");
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), "Listview Insert Failed"), box.texts.end());
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), "OK"), box.texts.end());

@@ -7,18 +7,18 @@
 #include "shell/screen_layout.h"
 #include "tools/clothing_charts.h"
 #include "tools/clothing_page.h"
-#include "tools/tests/page_host.h"
+#include "tests/support/page_test.h"
 
 namespace {
 
-using namespace pagetest;
+using namespace test_support;
 
 class ClothingPage : public PageTest {
  protected:
-  HINSTANCE Module() { return ProgramModule(RegisterClothingSizePageLayouts); }
+  ClothingPage() : PageTest(RegisterClothingSizePageLayouts) {}
   void OpenPortrait() {
     Start();
-    Open(Module(), IDD_CLOTHING_PORTRAIT, ClothingSizePageProc);
+    Open(IDD_CLOTHING_PORTRAIT, ClothingSizePageProc);
   }
   // The chart on show, as the page's six texts.
   std::vector<std::u16string> Shown() const {
@@ -69,7 +69,7 @@ TEST_F(ClothingPage, EveryKindShowsItsChartAsStored) {
   OpenPortrait();
   bool byTap = true;
   for (const auto& e : expected) {
-    const LRESULT index = SendDlgItemMessage(page, IDC_CLOTHING_KIND, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(e.kind));
+    const LRESULT index = SendDlgItemMessage(page_, IDC_CLOTHING_KIND, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(e.kind));
     ASSERT_GE(index, 0);
     const platform::controls::combo::State* box = platform::controls::combo::StateOf(Item(IDC_CLOTHING_KIND));
     if (byTap) {
@@ -100,7 +100,7 @@ TEST_F(ClothingPage, RowsAndTitlesShowAsStored) {
   Choose(IDC_CLOTHING_KIND, u"Men's Shoes");
   EXPECT_EQ(Text(IDC_CLOTHING_FOURTH), u"       24.5 25.5...27.5 28  29");
   HDC dc = GetDC(Item(IDC_CLOTHING_FOURTH));
-  SelectObject(dc, HFONT(SendMessage(page, WM_GETFONT, 0, 0)));
+  SelectObject(dc, HFONT(SendMessage(page_, WM_GETFONT, 0, 0)));
   SIZE spaces{}, digits{};
   GetTextExtentPoint32(dc, u"       ", 7, &spaces);
   GetTextExtentPoint32(dc, u"24.5", 4, &digits);
@@ -142,9 +142,9 @@ TEST_F(ClothingPage, TheSizesOfEachRowStandApartInColumns) {
   } charts[] = {{u"Bras", 8}, {u"Child's Clothing", 6}, {u"Dresses", 10}, {u"Men's Shirts", 8}, {u"Women's Blouses", 10}};
   for (int dpi : {96, 192}) {
     Start(240 * dpi / 96, 320 * dpi / 96, dpi);
-    Open(Module(), IDD_CLOTHING_PORTRAIT, ClothingSizePageProc);
+    Open(IDD_CLOTHING_PORTRAIT, ClothingSizePageProc);
     HFONT rows = HFONT(SendMessage(Item(IDC_CLOTHING_US), WM_GETFONT, 0, 0));
-    EXPECT_NE(rows, HFONT(SendMessage(page, WM_GETFONT, 0, 0))) << "the rows have a face of their own";
+    EXPECT_NE(rows, HFONT(SendMessage(page_, WM_GETFONT, 0, 0))) << "the rows have a face of their own";
     HDC dc = GetDC(Item(IDC_CLOTHING_US));
     SelectObject(dc, rows);
     SIZE space{}, digit{};
@@ -183,7 +183,7 @@ TEST_F(ClothingPage, OnlyAClosingListChangesTheChartAndWithoutSelectionNothing) 
   Run({TapOn(IDC_CLOTHING_KIND), TapOn(IDC_CLOTHING_KIND)});
   EXPECT_EQ(Shown(), Stored(clothingCharts[5]));
 
-  SendDlgItemMessage(page, IDC_CLOTHING_KIND, CB_SETCURSEL, WPARAM(-1), 0);
+  SendDlgItemMessage(page_, IDC_CLOTHING_KIND, CB_SETCURSEL, WPARAM(-1), 0);
   Run({TapOn(IDC_CLOTHING_KIND), TapOn(IDC_CLOTHING_KIND)});
   EXPECT_EQ(Shown(), Stored(clothingCharts[5])) << "a list closed without a selection leaves the chart";
 }
@@ -192,16 +192,16 @@ TEST_F(ClothingPage, RotationKeepsTheChartAndFollowsTheTemplates) {
   OpenPortrait();
   Choose(IDC_CLOTHING_KIND, u"Bras");
   Choose(IDC_CLOTHING_KIND, u"Women's Shoes");
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CLOTHING_PORTRAIT, "portrait"), 11);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CLOTHING_PORTRAIT, "portrait"), 11);
   Run({platform::headless::RotateStep(), WaitStep(100)});
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
   EXPECT_EQ(Selected(IDC_CLOTHING_KIND), u"Women's Shoes");
   EXPECT_EQ(Shown(), Stored(clothingCharts[8]));
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CLOTHING_LANDSCAPE, "landscape"), 11);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CLOTHING_LANDSCAPE, "landscape"), 11);
   Shot("clothing-landscape");
   Run({platform::headless::RotateStep(), WaitStep(100)});
   EXPECT_EQ(Shown(), Stored(clothingCharts[8]));
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CLOTHING_PORTRAIT, "portrait again"), 11);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CLOTHING_PORTRAIT, "portrait again"), 11);
 }
 
 // The square template numbers its note 1008: relayout from it skips that record and moves
@@ -211,16 +211,16 @@ TEST_F(ClothingPage, TheSquareTemplatesNoteNamesNoControlOfAnotherShape) {
   ASSERT_TRUE(Item(IDC_CLOTHING_NOTE));
   EXPECT_FALSE(Item(IDC_CLOTHING_SQUARE_NOTE));
   const std::string note = Placed(IDC_CLOTHING_NOTE, false);
-  EXPECT_EQ(ApplyDialogLayout(Module(), page, IDD_CLOTHING_SQUARE), 0) << "one record found no control";
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CLOTHING_SQUARE, "square"), 10);
+  EXPECT_EQ(ApplyDialogLayout(module_, page_, IDD_CLOTHING_SQUARE), 0) << "one record found no control";
+  EXPECT_EQ(ExpectAtTemplate(IDD_CLOTHING_SQUARE, "square"), 10);
   EXPECT_EQ(Placed(IDC_CLOTHING_NOTE, false), note);
   Stop();
 
   Start(240, 240);
-  Open(Module(), IDD_CLOTHING_SQUARE, ClothingSizePageProc);
+  Open(IDD_CLOTHING_SQUARE, ClothingSizePageProc);
   EXPECT_EQ(Text(IDC_CLOTHING_SQUARE_NOTE), u"Note: Use as a guildeline only!");
   EXPECT_FALSE(Item(IDC_CLOTHING_NOTE));
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CLOTHING_SQUARE, "square page"), 11);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CLOTHING_SQUARE, "square page"), 11);
   Shot("clothing-square");
 }
 

@@ -3,18 +3,18 @@
 // tables' texts, rotation, and Done.
 #include "tools/conversion_page.h"
 #include "tools/conversion_tables.h"
-#include "tools/tests/page_host.h"
+#include "tests/support/page_test.h"
 
 namespace {
 
-using namespace pagetest;
+using namespace test_support;
 
 class ConversionPage : public PageTest {
  protected:
-  HINSTANCE Module() { return ProgramModule(RegisterConversionPageLayouts); }
+  ConversionPage() : PageTest(RegisterConversionPageLayouts) {}
   void OpenPortrait() {
     Start();
-    Open(Module(), IDD_CONVERSION_PORTRAIT, ConversionPageProc);
+    Open(IDD_CONVERSION_PORTRAIT, ConversionPageProc);
   }
   std::string State() const {
     return Narrow(Selected(IDC_CONV_KIND) + u": 1 " + Selected(IDC_CONV_FROM) + u" is " + Text(IDC_CONV_RESULT) + u" " +
@@ -32,8 +32,8 @@ TEST_F(ConversionPage, StartsWithCentimeterToFoot) {
   EXPECT_EQ(Text(IDC_CONV_CAPTION), u"Convert:");
   EXPECT_EQ(Text(IDC_CONV_AMOUNT), u"1");
   EXPECT_EQ(Text(IDC_CONV_VERB), u"is");
-  EXPECT_TRUE(SendDlgItemMessage(page, IDC_CONV_KIND, CB_GETEXTENDEDUI, 0, 0));
-  EXPECT_FALSE(SendDlgItemMessage(page, IDC_CONV_FROM, CB_GETEXTENDEDUI, 0, 0));
+  EXPECT_TRUE(SendDlgItemMessage(page_, IDC_CONV_KIND, CB_GETEXTENDEDUI, 0, 0));
+  EXPECT_FALSE(SendDlgItemMessage(page_, IDC_CONV_FROM, CB_GETEXTENDEDUI, 0, 0));
   Shot("conversion-start");
 }
 
@@ -137,7 +137,7 @@ TEST_F(ConversionPage, BoxesWithoutASelection) {
     Choose(IDC_CONV_KIND, k.kind);
     if (k.from) Choose(IDC_CONV_FROM, k.from);
     if (k.to) Choose(IDC_CONV_TO, k.to);
-    SendDlgItemMessage(page, k.emptied, CB_SETCURSEL, WPARAM(-1), 0);
+    SendDlgItemMessage(page_, k.emptied, CB_SETCURSEL, WPARAM(-1), 0);
     Run({TapOn(k.closed), TapOn(k.closed)});
     EXPECT_EQ(State(), k.shown) << k.what;
     Stop();
@@ -150,7 +150,7 @@ TEST_F(ConversionPage, AUnitBeyondTheDefaultKindReadsAsTheDefault) {
   OpenPortrait();
   Choose(IDC_CONV_KIND, u"Areas");
   Choose(IDC_CONV_FROM, u"Tsubo");
-  SendDlgItemMessage(page, IDC_CONV_KIND, CB_SETCURSEL, WPARAM(-1), 0);
+  SendDlgItemMessage(page_, IDC_CONV_KIND, CB_SETCURSEL, WPARAM(-1), 0);
   Choose(IDC_CONV_TO, u"Square Foots");
   EXPECT_EQ(State(), "(none): 1 Tsubo is 0.3937 Square Foots") << "units 0 and 2 of Length: Centimeter to Inch";
 }
@@ -161,15 +161,15 @@ TEST_F(ConversionPage, RotationKeepsTheChoiceAndFollowsTheTemplates) {
   Choose(IDC_CONV_FROM, u"Kelvin");
   const std::string chosen = "Temperature: 1 Kelvin is -457.87 Fahrenheit";
   ASSERT_EQ(State(), chosen);
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CONVERSION_PORTRAIT, "portrait"), 7);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CONVERSION_PORTRAIT, "portrait"), 7);
   Run({platform::headless::RotateStep(), WaitStep(100)});
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
   EXPECT_EQ(State(), chosen);
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CONVERSION_LANDSCAPE, "landscape"), 7);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CONVERSION_LANDSCAPE, "landscape"), 7);
   Shot("conversion-landscape");
   Run({platform::headless::RotateStep(), WaitStep(100)});
   EXPECT_EQ(State(), chosen);
-  EXPECT_EQ(ExpectAtTemplate(Module(), IDD_CONVERSION_PORTRAIT, "portrait again"), 7);
+  EXPECT_EQ(ExpectAtTemplate(IDD_CONVERSION_PORTRAIT, "portrait again"), 7);
 }
 
 TEST_F(ConversionPage, DoneAsksTheOwnerToCloseAndACloseEndsTheProgram) {

@@ -4,34 +4,28 @@
 #include <algorithm>
 #include <functional>
 
+#include "tests/support/page_test.h"
 #include "tools/packing_catalogue.h"
 #include "tools/packing_list_page.h"
-#include "tools/tests/page_harness.h"
 
-namespace page_test {
 namespace {
 
-using Rows = std::vector<std::string>;
-using Ticks = std::vector<int>;
+using namespace test_support;
 
-std::vector<HWND> TopLevelWindows() {  // front to back
-  std::vector<HWND> all;
-  EnumWindows([](HWND w, LPARAM list) { reinterpret_cast<std::vector<HWND>*>(list)->push_back(w); return TRUE; },
-              LPARAM(&all));
-  return all;
-}
+using Rows = std::vector<std::u16string>;
+using Ticks = std::vector<int>;
 
 // The catalogue's items of one category, as the list should show them.
 Rows CatalogueRows(int category) {
   Rows rows;
   const PackingCategory& c = packingCatalogue[category];
-  for (int i = 0; i < c.count; ++i) rows.push_back(Narrow(c.items[i]));
+  for (int i = 0; i < c.count; ++i) rows.push_back(c.items[i]);
   return rows;
 }
 
-class PackingListPage : public PageHarness {
+class PackingListPage : public PageTest {
  protected:
-  void RegisterLayouts(HINSTANCE module) override { RegisterPackingListLayouts(module); }
+  PackingListPage() : PageTest(RegisterPackingListLayouts) {}
   void SetUp() override { OpenIn(kPortrait); }
   void OpenIn(const Shape& shape, int dpi = 96) {
     Start(shape, dpi);
@@ -55,7 +49,7 @@ class PackingListPage : public PageHarness {
     for (int i = 0; i < ListView_GetItemCount(list); ++i) {
       WCHAR text[128] = {};
       ListView_GetItemText(list, i, 0, text, 128);
-      rows.push_back(Narrow(text));
+      rows.push_back(text);
     }
     return rows;
   }
@@ -117,9 +111,10 @@ class PackingListPage : public PageHarness {
 };
 
 TEST_F(PackingListPage, StartsWithClothingInAllItemsOverTheTabControl) {
-  EXPECT_EQ(Entries(IDC_PACKING_CATEGORY), (Rows{"Clothing", "Electronics", "Home checklist", "Hygiene",
-                                                 "Money and docs", "Repair supplies", "Travel Gear", "Travel Health"}));
-  EXPECT_EQ(Selected(IDC_PACKING_CATEGORY), "Clothing");
+  EXPECT_EQ(Entries(IDC_PACKING_CATEGORY), (Rows{u"Clothing", u"Electronics", u"Home checklist", u"Hygiene",
+                                                 u"Money and docs", u"Repair supplies", u"Travel Gear",
+                                                 u"Travel Health"}));
+  EXPECT_EQ(Selected(IDC_PACKING_CATEGORY), u"Clothing");
   ASSERT_EQ(TabCtrl_GetItemCount(Tabs()), 2);
   EXPECT_EQ(TabCtrl_GetCurSel(Tabs()), PACKING_TAB_ALL_ITEMS);
   HWND dialog = AllItemsDialog();
@@ -143,7 +138,7 @@ TEST_F(PackingListPage, StartsWithClothingInAllItemsOverTheTabControl) {
   column.pszText = title;
   column.cchTextMax = 16;
   ASSERT_TRUE(SendMessage(list, LVM_GETCOLUMN, 0, LPARAM(&column)));
-  EXPECT_EQ(Narrow(title), "goods");
+  EXPECT_EQ(std::u16string(title), u"goods");
   EXPECT_EQ(column.fmt, LVCFMT_LEFT);
   EXPECT_EQ(column.cx, 180);
   Shot("packing-start");
@@ -175,7 +170,7 @@ TEST_F(PackingListPage, MyListShowsTheTickedItemsLastCatalogueItemFirst) {
   EXPECT_EQ(WindowRectOf(dialog), OverTabs());
   EXPECT_TRUE(InFrontOf(dialog, page_));
   EXPECT_EQ(RowsOf(MyList()),
-            (Rows{"Winter-Wool or pile cap", "Winer-More layers as necessary", "pants or tights", "Belt"}));
+            (Rows{u"Winter-Wool or pile cap", u"Winer-More layers as necessary", u"pants or tights", u"Belt"}));
   EXPECT_TRUE(TicksOf(MyList()).empty()) << "all unticked";
   EXPECT_FALSE(GetWindowLong(MyList(), GWL_STYLE) & LVS_SORTASCENDING) << "in insertion order";
   Shot("packing-my-list");
@@ -183,7 +178,7 @@ TEST_F(PackingListPage, MyListShowsTheTickedItemsLastCatalogueItemFirst) {
   TapTab(PACKING_TAB_ALL_ITEMS);
   ChooseCategory(3);
   ChooseItems({0, 33});
-  EXPECT_EQ(RowsOf(MyList()), (Rows{"Women-Tampons", "Clothes pegs"}));
+  EXPECT_EQ(RowsOf(MyList()), (Rows{u"Women-Tampons", u"Clothes pegs"}));
 }
 
 TEST_F(PackingListPage, WithNothingTickedMyListIsEmptyAndLeavingItWritesNothing) {
@@ -202,28 +197,28 @@ TEST_F(PackingListPage, MarksComeBackByPositionAfterARoundTripToAllItems) {
   EXPECT_EQ(Get("config.ini"), "[Index2]\nindex2=1,3\n");
   TapTab(PACKING_TAB_MY_LIST);
   EXPECT_EQ(TicksOf(MyList()), (Ticks{1, 3})) << "the same rows again";
-  EXPECT_EQ(RowsOf(MyList())[1], "Nylon warm up pants");
+  EXPECT_EQ(RowsOf(MyList())[1], u"Nylon warm up pants");
 
   // The choice changes: the recorded positions are ticked, whatever they hold now.
   TapTab(PACKING_TAB_ALL_ITEMS);
   Tick(AllItems(), {3});  // unticks row 3
   TapTab(PACKING_TAB_MY_LIST);
-  EXPECT_EQ(RowsOf(MyList()), (Rows{"Scarf/bandanna/fashion statement", "Nylon warm up pants",
-                                    "Jacket or tightly woven wool sweater", "Flip-flops or sandals"}));
+  EXPECT_EQ(RowsOf(MyList()), (Rows{u"Scarf/bandanna/fashion statement", u"Nylon warm up pants",
+                                    u"Jacket or tightly woven wool sweater", u"Flip-flops or sandals"}));
   EXPECT_EQ(TicksOf(MyList()), (Ticks{1, 3}));
 
   // Positions beyond the last row tick nothing.
   TapTab(PACKING_TAB_ALL_ITEMS);
   Tick(AllItems(), {1, 2, 4});
   TapTab(PACKING_TAB_MY_LIST);
-  EXPECT_EQ(RowsOf(MyList()), (Rows{"Scarf/bandanna/fashion statement"}));
+  EXPECT_EQ(RowsOf(MyList()), (Rows{u"Scarf/bandanna/fashion statement"}));
   EXPECT_TRUE(TicksOf(MyList()).empty());
 }
 
 TEST_F(PackingListPage, ACategoryChangeClearsAllItemsAndMyListWaitsForItsTab) {
   ChooseItems({0, 1});
   ChooseCategory(1);  // Electronics, while My list is in front
-  EXPECT_EQ(RowsOf(MyList()), (Rows{"Flip-flops or sandals", "Belt"})) << "the previous choice stays in sight";
+  EXPECT_EQ(RowsOf(MyList()), (Rows{u"Flip-flops or sandals", u"Belt"})) << "the previous choice stays in sight";
   EXPECT_TRUE(IsWindowVisible(MyListDialog()));
   EXPECT_EQ(RowsOf(AllItems()), CatalogueRows(1));
   EXPECT_TRUE(TicksOf(AllItems()).empty());
@@ -257,18 +252,6 @@ TEST_F(PackingListPage, DoneWritesBothListsAndAsksTheOwnerToClose) {
   }
 }
 
-// Runs `scenario` in a new process of this test program, where the page state is as it is
-// when the program starts.
-void InFreshProgram(const std::function<void()>& scenario) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        scenario();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
 TEST_F(PackingListPage, AfterARestartMyListStartsUntickedWhateverConfigIniHolds) {
   InFreshProgram([this] {
     OpenIn(kPortrait);
@@ -285,10 +268,10 @@ TEST_F(PackingListPage, AnUnreadableOrGarbledConfigIniLeavesMyListUnticked) {
     const char* what;
     std::function<void()> spoil;
   } cases[] = {
-      {"missing", [this] { std::filesystem::remove(programDir_ + "config.ini"); }},
-      {"a folder in its place", [this] {
-         std::filesystem::remove(programDir_ + "config.ini");
-         std::filesystem::create_directory(programDir_ + "config.ini");
+      {"missing", [] { std::filesystem::remove(ProgramFile("config.ini")); }},
+      {"a folder in its place", [] {
+         std::filesystem::remove(ProgramFile("config.ini"));
+         std::filesystem::create_directory(ProgramFile("config.ini"));
        }},
       {"a header without its bracket", [this] { Put("config.ini", "[Index2\nindex2=0,1\n"); }},
       {"no such key", [this] { Put("config.ini", "[Index2]\nindex=0,1\n"); }},
@@ -306,12 +289,12 @@ TEST_F(PackingListPage, AnUnreadableOrGarbledConfigIniLeavesMyListUnticked) {
     Tick(MyList(), {0, 1});
     TapTab(PACKING_TAB_ALL_ITEMS);  // two marks recorded in this run
     c.spoil();
-    const bool folder = std::filesystem::is_directory(programDir_ + "config.ini");
+    const bool folder = std::filesystem::is_directory(ProgramFile("config.ini"));
     const std::string before = folder ? "" : Get("config.ini");
     TapTab(PACKING_TAB_MY_LIST);
     EXPECT_EQ(RowsOf(MyList()).size(), 3u) << c.what;
     EXPECT_TRUE(TicksOf(MyList()).empty()) << c.what;
-    if (folder) EXPECT_TRUE(std::filesystem::is_directory(programDir_ + "config.ini")) << c.what;
+    if (folder) EXPECT_TRUE(std::filesystem::is_directory(ProgramFile("config.ini"))) << c.what;
     else EXPECT_EQ(Get("config.ini"), before) << c.what << ": reading changes nothing";
   }
 }
@@ -378,4 +361,3 @@ TEST_F(PackingListPage, Screenshots) {
 }
 
 }  // namespace
-}  // namespace page_test

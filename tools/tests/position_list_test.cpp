@@ -2,14 +2,12 @@
 // profile store too, and a text that is not such a list is refused without a trace.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/profile_store.h"
 #include "platform/system/device_path.h"
+#include "tests/support/temp_dir.h"
 #include "tools/position_list.h"
 
 namespace {
@@ -75,10 +73,8 @@ TEST(PositionList, AnythingElseIsRefusedAndChangesNothing) {
 }
 
 TEST(PositionList, ComesBackFromConfigIniAsWritten) {
-  char pattern[] = "/tmp/positions-XXXXXX";
-  ASSERT_TRUE(mkdtemp(pattern));
-  const std::string root = pattern;
-  platform::device::SetRoot(root);
+  const test_support::TempDir root("positions");
+  platform::device::SetRoot(root.Path());
   const WCHAR* path = u"\\config.ini";
   for (const std::vector<BYTE>& positions : {std::vector<BYTE>{0}, std::vector<BYTE>{}, Everything()}) {
     ASSERT_EQ(WriteProfileString(path, "Index2", "index2", Format(positions).c_str()), PROFILE_DONE);
@@ -89,7 +85,6 @@ TEST(PositionList, ComesBackFromConfigIniAsWritten) {
     ASSERT_TRUE(ParsePositionList(value, read, &count)) << value;
     EXPECT_EQ(std::vector<BYTE>(read, read + count), positions) << value;
   }
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 // The Tips page through the headless back end with real taps, keys and typing: the start
 // state, totals while typing, the filter and its beep, the input panel, the reference
 // texts on close-up only, Done, and relayout on rotation.
-#include "tools/tests/page_harness.h"
+#include "tests/support/page_test.h"
 #include "tools/tip_table.h"
 #include "tools/tips_page.h"
 
-namespace page_test {
 namespace {
 
-class TipsPage : public PageHarness {
+using namespace test_support;
+
+class TipsPage : public PageTest {
  protected:
-  void RegisterLayouts(HINSTANCE module) override { RegisterTipsPageLayouts(module); }
+  TipsPage() : PageTest(RegisterTipsPageLayouts) {}
   void SetUp() override { OpenIn(kPortrait); }
   void OpenIn(const Shape& shape, int dpi = 96) {
     Start(shape, dpi);
@@ -23,27 +24,27 @@ class TipsPage : public PageHarness {
 };
 
 TEST_F(TipsPage, StartsWithHongKongRestaurantAndATotalThatMatchesTheTickedTip) {
-  std::vector<std::string> countries, services;
-  for (const WCHAR* name : tipCountries) countries.push_back(Narrow(name));
-  for (const WCHAR* name : tipServices) services.push_back(Narrow(name));
+  std::vector<std::u16string> countries, services;
+  for (const WCHAR* name : tipCountries) countries.push_back(name);
+  for (const WCHAR* name : tipServices) services.push_back(name);
   EXPECT_EQ(Entries(IDC_TIPS_COUNTRY), countries) << "in table order, not sorted";
-  EXPECT_EQ(countries[17], "Kenya");
-  EXPECT_EQ(countries[18], "Mexico");
-  EXPECT_EQ(countries[19], "New Zealand");
+  EXPECT_EQ(countries[17], u"Kenya");
+  EXPECT_EQ(countries[18], u"Mexico");
+  EXPECT_EQ(countries[19], u"New Zealand");
   EXPECT_EQ(Entries(IDC_TIPS_SERVICE), services);
-  EXPECT_EQ(services[0], "Restarant");
-  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), "Hong Kong");
-  EXPECT_EQ(Selected(IDC_TIPS_SERVICE), "Restarant");
-  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), "10");
-  EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), "0");
-  EXPECT_EQ(Text(IDC_TIPS_BILL), "100");
-  EXPECT_EQ(Text(IDC_TIPS_TIP_PERCENT), "10");
-  EXPECT_EQ(Text(IDC_TIPS_TAX_PERCENT), "0");
+  EXPECT_EQ(services[0], u"Restarant");
+  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), u"Hong Kong");
+  EXPECT_EQ(Selected(IDC_TIPS_SERVICE), u"Restarant");
+  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), u"10");
+  EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), u"0");
+  EXPECT_EQ(Text(IDC_TIPS_BILL), u"100");
+  EXPECT_EQ(Text(IDC_TIPS_TIP_PERCENT), u"10");
+  EXPECT_EQ(Text(IDC_TIPS_TAX_PERCENT), u"0");
   EXPECT_TRUE(Ticked(IDC_TIPS_ADD_TIP));
   EXPECT_FALSE(Ticked(IDC_TIPS_ADD_TAX));
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "110.00") << "the ticked tip counts from the start";
-  EXPECT_EQ(Text(IDC_TIPS_ADD_TIP), "Add Tip  %:");
-  EXPECT_EQ(Text(IDC_TIPS_REFERENCE), "Referrence");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"110.00") << "the ticked tip counts from the start";
+  EXPECT_EQ(Text(IDC_TIPS_ADD_TIP), u"Add Tip  %:");
+  EXPECT_EQ(Text(IDC_TIPS_REFERENCE), u"Referrence");
   EXPECT_FALSE(InputPanelUp());
   Shot("tips-start");
   TapOk();
@@ -79,18 +80,18 @@ TEST_F(TipsPage, TheTotalFollowsWhatIsTypedAndTicked) {
     Retype(IDC_TIPS_TAX_PERCENT, c.tax);
     TickAs(IDC_TIPS_ADD_TIP, c.addTip);
     TickAs(IDC_TIPS_ADD_TAX, c.addTax);
-    ASSERT_EQ(Text(IDC_TIPS_BILL), c.bill) << c.what;
-    EXPECT_EQ(Text(IDC_TIPS_TOTAL), c.total) << c.what;
+    ASSERT_EQ(Narrow(Text(IDC_TIPS_BILL)), c.bill) << c.what;
+    EXPECT_EQ(Narrow(Text(IDC_TIPS_TOTAL)), c.total) << c.what;
   }
 }
 
 TEST_F(TipsPage, TheTotalChangesWithEveryCharacterTyped) {
   Retype(IDC_TIPS_BILL, "2");
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "2.20");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"2.20");
   Type("5");
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "27.50");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"27.50");
   Key("Backspace");
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "2.20");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"2.20");
 }
 
 TEST_F(TipsPage, OnlyDigitsPointsAndBackspaceAreTypedAndEverythingElseBeeps) {
@@ -111,18 +112,18 @@ TEST_F(TipsPage, OnlyDigitsPointsAndBackspaceAreTypedAndEverythingElseBeeps) {
     Retype(c.id, "");
     const int before = platform::win::BeepCount();
     Type(c.typed);
-    EXPECT_EQ(Text(c.id), c.text) << c.typed;
+    EXPECT_EQ(Narrow(Text(c.id)), c.text) << c.typed;
     EXPECT_EQ(platform::win::BeepCount() - before, c.beeps) << c.typed;
   }
   // Return is a character too: refused with a beep, the text stays.
   const int before = platform::win::BeepCount();
   Key("Return");
   EXPECT_EQ(platform::win::BeepCount() - before, 1);
-  EXPECT_EQ(Text(IDC_TIPS_TAX_PERCENT), "0.5.");
+  EXPECT_EQ(Text(IDC_TIPS_TAX_PERCENT), u"0.5.");
   // Text that is not typed is not filtered.
   SetDlgItemText(page_, IDC_TIPS_BILL, u"abc");
-  EXPECT_EQ(Text(IDC_TIPS_BILL), "abc");
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "0.00");
+  EXPECT_EQ(Text(IDC_TIPS_BILL), u"abc");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"0.00");
 }
 
 // The key of the input panel that types `ch`, found by tapping across the panel's rows.
@@ -154,8 +155,8 @@ TEST_F(TipsPage, TheInputPanelComesUpWithAnEditBoxAndTypesThroughTheFilter) {
   TapAt(InputPanelKey(u'5'));
   TapAt(InputPanelKey(u'.'));
   TapAt(InputPanelKey(u'5'));
-  EXPECT_EQ(Text(IDC_TIPS_BILL), "1005.5");
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "1106.05");
+  EXPECT_EQ(Text(IDC_TIPS_BILL), u"1005.5");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"1106.05");
   Tap(IDC_TIPS_TAX_PERCENT);
   EXPECT_TRUE(InputPanelUp()) << "from one edit box to another it stays up";
   Shot("tips-input-panel");
@@ -179,9 +180,10 @@ TEST_F(TipsPage, AClosedListShowsTheReferencePairOfBothBoxes) {
   for (const Case& c : cases) {
     Choose(IDC_TIPS_COUNTRY, c.country);
     Choose(IDC_TIPS_SERVICE, c.service);
-    EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), c.tip) << Selected(IDC_TIPS_COUNTRY) << " " << Selected(IDC_TIPS_SERVICE);
-    EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), c.tax) << Selected(IDC_TIPS_COUNTRY) << " " << Selected(IDC_TIPS_SERVICE);
-    EXPECT_EQ(Text(IDC_TIPS_TOTAL), "110.00") << "the reference never enters the total";
+    const std::string chosen = Narrow(Selected(IDC_TIPS_COUNTRY) + u" " + Selected(IDC_TIPS_SERVICE));
+    EXPECT_EQ(Narrow(Text(IDC_TIPS_TIP_TEXT)), c.tip) << chosen;
+    EXPECT_EQ(Narrow(Text(IDC_TIPS_TAX_TEXT)), c.tax) << chosen;
+    EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"110.00") << "the reference never enters the total";
   }
   Shot("tips-switzerland");
 }
@@ -191,13 +193,13 @@ TEST_F(TipsPage, KeyboardSelectionWithoutTheListChangesNothingUntilAListCloses) 
   Key("Escape");          // and closes it again, leaving the focus on the box
   ASSERT_EQ(GetFocus(), Item(IDC_TIPS_COUNTRY));
   Key("Down", 17);        // from Hong Kong to Switzerland, the list closed
-  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), "Switzerland");
-  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), "10");
-  EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), "0");
+  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), u"Switzerland");
+  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), u"10");
+  EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), u"0");
   Key("F4");  // open
   Key("F4");  // close
-  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), "fixed 5");
-  EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), "7.6");
+  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), u"fixed 5");
+  EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), u"7.6");
 }
 
 // Pixels inside the "Referrence" frame that no control covers and that are not white:
@@ -271,11 +273,11 @@ TEST_F(TipsPage, RotationMovesEveryControlToTheTemplateAndKeepsWhatItHolds) {
   Rotate();
   ASSERT_EQ(CurrentScreenLayout(), Landscape);
   expectPlaced(1, "landscape");
-  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), "Switzerland");
-  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), "fixed 5");
-  EXPECT_EQ(Text(IDC_TIPS_TAX_PERCENT), "7.5");
+  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), u"Switzerland");
+  EXPECT_EQ(Text(IDC_TIPS_TIP_TEXT), u"fixed 5");
+  EXPECT_EQ(Text(IDC_TIPS_TAX_PERCENT), u"7.5");
   EXPECT_TRUE(Ticked(IDC_TIPS_ADD_TAX));
-  EXPECT_EQ(Text(IDC_TIPS_TOTAL), "117.50");
+  EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"117.50");
   Rotate();
   expectPlaced(0, "portrait again");
 
@@ -292,10 +294,9 @@ TEST_F(TipsPage, Screenshots) {
     OpenIn(*run.shape, run.dpi);
     Choose(IDC_TIPS_COUNTRY, 27);
     Tap(IDC_TIPS_ADD_TAX);
-    EXPECT_EQ(Text(IDC_TIPS_TOTAL), "110.00") << "tax 0 ticked";
+    EXPECT_EQ(Text(IDC_TIPS_TOTAL), u"110.00") << "tax 0 ticked";
     Shot(std::string("tips-") + run.shape->name + "-" + std::to_string(run.dpi));
   }
 }
 
 }  // namespace
-}  // namespace page_test

@@ -320,15 +320,26 @@ namespace platform::test {
 namespace {
 std::unique_ptr<backend::Backend> testBackend;  // the running test's back end
 std::string testRoot;                           // its device root
+bool rootMadeHere = false;                      // made by StartHeadless, removed by StopHeadless
+
+// A fresh directory under $TMPDIR, or /tmp.
+std::string MakeTemporaryRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wendaro-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    std::abort();
+  }
+  return pattern;
+}
 }  // namespace
 
-void StartHeadless(int width, int height, int dpi, const char* clockUtc) {
+void StartHeadless(int width, int height, int dpi, const char* clockUtc, const std::string& root) {
   int64_t start = 0;
   if (!clock::ParseUtc(clockUtc, &start)) std::abort();
   clock::StartVirtual(start);
-  char pattern[] = "/tmp/wendaro-test-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  testRoot = dir ? dir : "/tmp";
+  rootMadeHere = root.empty();
+  testRoot = rootMadeHere ? MakeTemporaryRoot() : root;
   device::SetRoot(testRoot);
   testBackend = headless::Create({}, headless::kScriptEnded);
   win::StartWindowSystem(width, height, dpi, testBackend.get());
@@ -338,11 +349,12 @@ void StopHeadless() {
   win::StopWindowSystem();
   headless::Forget();
   testBackend.reset();
-  if (!testRoot.empty() && testRoot.rfind("/tmp/wendaro-test-", 0) == 0) {
+  if (rootMadeHere) {
     std::error_code ignored;
     std::filesystem::remove_all(testRoot, ignored);
   }
   testRoot.clear();
+  rootMadeHere = false;
 }
 
 bool RunScript(int* exitCode) {

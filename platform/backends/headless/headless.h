@@ -69,9 +69,11 @@ constexpr int kScriptEnded = 0x5C1;
 namespace platform::test {
 
 // Starts the platform headless for a test: screen, dpi and the virtual clock's start
-// (UTC, "2007-04-05T14:05:09Z"); the device root is a fresh temporary directory.
+// (UTC, "2007-04-05T14:05:09Z"). The device root is `root`, a directory the caller made
+// and removes; without one, a fresh directory under $TMPDIR (or /tmp) that StopHeadless
+// removes.
 void StartHeadless(int width = 240, int height = 320, int dpi = 96,
-                   const char* clockUtc = "2007-04-05T14:05:09Z");
+                   const char* clockUtc = "2007-04-05T14:05:09Z", const std::string& root = {});
 // Ends it again: every window, timer and message is gone.
 void StopHeadless();
 // Runs the message loop until the script runs out (true) or the program quits

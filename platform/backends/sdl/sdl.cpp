@@ -49,7 +49,8 @@ bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
 
 class Sdl : public Backend {
  public:
-  Sdl(int width, int height, int zoom) : width_(width), height_(height), zoom_(zoom) {
+  Sdl(int width, int height, int zoom, const char* title)
+      : title_(title), width_(width), height_(height), zoom_(zoom) {
     wakeEvent_ = SDL_RegisterEvents(1);
   }
 
@@ -145,7 +146,7 @@ class Sdl : public Backend {
   // own, and so takes neither the screen nor the keyboard focus from it.
   bool MakeWindow() {
     if (window_ || failed_) return window_ != nullptr;
-    window_ = SDL_CreateWindow("Tarvo Wendaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * zoom_,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_ * zoom_,
                                height_ * zoom_, 0);
     if (!window_) {
       failed_ = true;
@@ -250,6 +251,7 @@ class Sdl : public Backend {
     win::PushInput(InputEvent{down ? InputEvent::KeyDown : InputEvent::KeyUp, 0, 0, vk, down ? ch : WCHAR(0)});
   }
 
+  std::string title_;             // the window's, the program's name on the desktop
   SDL_Window* window_ = nullptr;  // made at the first frame
   bool failed_ = false;           // making it failed: the program is told to quit
   int width_, height_;            // the device screen, for the window's size
@@ -290,7 +292,7 @@ bool DisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdl(const Options& options) {
+std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title) {
   if (!DisplayNamed()) {
     std::fprintf(stderr, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     return nullptr;
@@ -318,7 +320,7 @@ std::unique_ptr<Backend> CreateSdl(const Options& options) {
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<Sdl>(options.width, options.height, options.zoom);
+  return std::make_unique<Sdl>(options.width, options.height, options.zoom, title);
 }
 
 }  // namespace platform::backend

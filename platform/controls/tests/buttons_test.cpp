@@ -99,6 +99,29 @@ TEST_F(ButtonTest, GroupBoxLetsTapsThroughAndLeavesItsInsideAlone) {
   EXPECT_GT(InkIn(group, RECT{0, 0, 200, 12}), 20);                   // caption and frame drawn
 }
 
+// Nobody else paints inside a group box (its dialog clips it out): whatever covered it,
+// such as a list that was open over it, is gone once the box has painted again, and the
+// controls inside it keep their pixels.
+TEST_F(ButtonTest, AGroupBoxsInsideIsCleanAfterAWindowOverItCloses) {
+  HWND d = Host({{300, Kind::GroupBox, u"Referrence", 7, 39, 100, 60},
+                 {301, Kind::Label, nullptr, 14, 80, 20, 8, SS_BLACKRECT}});
+  HWND group = GetDlgItem(d, 300);
+  RECT box;
+  GetWindowRect(group, &box);
+  HWND cover = CreateWindow(u"STATIC", nullptr, WS_POPUP | WS_VISIBLE | SS_BLACKRECT, box.left, box.top,
+                            box.right - box.left, box.bottom - box.top, d, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  DestroyWindow(cover);
+  platform::test::Pump();
+  HWND black = GetDlgItem(d, 301);
+  RECT inner;
+  GetWindowRect(black, &inner);
+  MapWindowPoints(nullptr, group, reinterpret_cast<POINT*>(&inner), 2);
+  const RECT aboveTheLabel{inner.left, 20, inner.right, inner.top - 2};
+  EXPECT_EQ(InkIn(group, aboveTheLabel), 0) << "nothing of the closed window is left inside the box";
+  EXPECT_EQ(InkIn(black), (inner.right - inner.left) * (inner.bottom - inner.top)) << "the label inside keeps its pixels";
+}
+
 TEST_F(ButtonTest, DialogCodesTellTheDialogManagerWhatEachControlIs) {
   HWND d = Host({{1, Kind::DefButton, u"OK", 0, 0, 30, 12},
                  {2, Kind::Button, u"Cancel", 40, 0, 30, 12},

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  if (!platform::Start(argc, argv, &exitCode)) return exitCode;
+  if (!platform::Start(argc, argv, &exitCode, "Tarvo Wendaro Today")) return exitCode;
   HINSTANCE instance = platform::resources::CreateModule("todayhost");
   RegisterTodayHostResources(instance);
   exitCode = TodayHostMain(instance);

@@ -2,17 +2,13 @@
 // item stands in each shape and resolution and after a turn, the colours and background
 // it is given, the refresh query on the host's timer, the options dialog from the menu
 // with its flags kept across runs, libraries that cannot be had, and the unloading.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
-#include "platform/backends/headless/headless.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/internal.h"
 #include "platform/shell/library.h"
@@ -22,66 +18,18 @@
 #include "platform/system/device_path.h"
 #include "platform/window/internal.h"
 #include "platform/window/resources.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
-using platform::headless::CallStep;
-using platform::headless::KeyStep;
-using platform::headless::Push;
+using namespace test_support;
 using platform::headless::RotateStep;
-using platform::headless::TapStep;
-using platform::headless::WaitStep;
 
-// ---- stages: checks and input, one after the other, while the program runs -------------
-
-std::deque<std::function<void()>> stages;  // what is still to run
-
-// Runs the next stage on the interface thread; the input a stage queues is handled before
-// the stage after it runs.
-void RunNextStage() {
-  if (stages.empty()) return;
-  std::function<void()> stage = std::move(stages.front());
-  stages.pop_front();
-  stage();
-  Push(CallStep(RunNextStage));
-}
-
-int Scaled(int pixels) { return pixels * platform::win::S().dpi / 96; }
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 HWND Host() { return FindWindow(u"TodayScreen", u"Today"); }
 HWND Item() { return Host() ? GetWindow(Host(), GW_CHILD) : nullptr; }
-
-RECT WindowRect(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
-}
-
-std::string Show(const RECT& r) {
-  std::ostringstream out;
-  out << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
-  return out.str();
-}
-
-std::u16string Text(HWND w) {
-  WCHAR text[300] = {};
-  GetWindowText(w, text, 300);
-  return text;
-}
-
-std::u16string MessageTextOf(HWND box) {
-  std::u16string found;
-  EnumChildWindows(
-      box,
-      [](HWND child, LPARAM out) {
-        if (GetDlgCtrlID(child) == 0xFFFF || GetDlgCtrlID(child) == -1) *reinterpret_cast<std::u16string*>(out) = Text(child);
-        return TRUE;
-      },
-      LPARAM(&found));
-  return found;
-}
 
 // The menu bar's one button, then its item by keys: 0 "Item Options...", 1 "Quit".
 void ChooseFromMenu(int item) {
@@ -92,29 +40,13 @@ void ChooseFromMenu(int item) {
 
 void TapOk() { Push(TapStep(ScreenWidth() - Scaled(19), Scaled(13))); }
 
-void Shot(const std::string& name) {
-  const char* where = std::getenv("WENDARO_SHOTS");
-  if (!where || where[0] != '/') return;
-  platform::gdi::WritePng(platform::win::S().screen, (std::string(where) + "/" + name + ".png").c_str());
-}
-
-class TodayHostTest : public ::testing::Test {
+class TodayHostTest : public ProgramTest {
  protected:
-  void TearDown() override { Stop(); }
+  TodayHostTest() : ProgramTest({"todayhost", RegisterTodayHostResources, TodayHostMain}) {}
 
   void Start(int width = 240, int height = 320, int dpi = 96) {
-    platform::test::StartHeadless(width, height, dpi);
+    ProgramTest::Start(width, height, dpi);
     platform::clock::SetLocalTimeZone("UTC");
-    module_ = platform::resources::CreateModule("todayhost");
-    RegisterTodayHostResources(module_);
-    started_ = true;
-  }
-  void Stop() {
-    if (!started_) return;
-    stages.clear();
-    platform::test::StopHeadless();
-    platform::resources::DestroyModule(module_);
-    started_ = false;
   }
 
   std::string HostFile(const std::string& relative) const { return platform::test::DeviceRoot() + "/" + relative; }
@@ -126,18 +58,6 @@ class TodayHostTest : public ::testing::Test {
     std::ifstream in(HostFile("Windows/today.ini"));
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-
-  // Runs the Today screen through `steps`; returns its exit code.
-  int Run(std::vector<std::function<void()>> steps) {
-    stages.assign(steps.begin(), steps.end());
-    Push(CallStep(RunNextStage));
-    const int code = TodayHostMain(module_);
-    EXPECT_TRUE(stages.empty()) << stages.size() << " stages did not run";
-    return code;
-  }
-
-  HINSTANCE module_ = nullptr;
-  bool started_ = false;
 };
 
 // ---- where things stand ------------------------------------------------------------------
@@ -158,13 +78,13 @@ TEST_F(TodayHostTest, TheItemStandsUnderTheDateAcrossTheScreenInEveryShapeAndAft
     const int code = Run({
         [&] {
           expectPlaced("");
-          EXPECT_EQ(Text(GetActiveWindow()), u"Today") << "the navigation bar's title";
-          Shot("today-" + name);
+          EXPECT_EQ(TextOf(GetActiveWindow()), u"Today") << "the navigation bar's title";
+          WriteShot("today-" + name);
           Push(RotateStep());
         },
         [&] {
           expectPlaced(", turned");
-          Shot("today-" + name + "-turned");
+          WriteShot("today-" + name + "-turned");
           ChooseFromMenu(1);
         },
     });
@@ -221,7 +141,7 @@ TEST_F(TodayHostTest, TheOptionsFromTheMenuKeepTheFlagsAcrossRuns) {
   auto optionsShow = [](int checked, int tap) {
     return [checked, tap] {
       HWND dialog = GetActiveWindow();
-      EXPECT_EQ(Text(dialog), u"Dialog");
+      EXPECT_EQ(TextOf(dialog), u"Dialog");
       EXPECT_EQ(IsDlgButtonChecked(dialog, checked), UINT(BST_CHECKED)) << checked;
       if (tap) {
         const RECT r = WindowRect(GetDlgItem(dialog, tap));
@@ -247,7 +167,7 @@ TEST_F(TodayHostTest, WithoutASettingsFileTheInstalledItemIsShown) {
   Start();
   EXPECT_EQ(Run({[] {
               ASSERT_NE(Item(), nullptr);
-              EXPECT_EQ(Text(Item()), u"StorageLevel");
+              EXPECT_EQ(TextOf(Item()), u"StorageLevel");
               ChooseFromMenu(1);
             }}),
             0);
@@ -299,7 +219,7 @@ TEST_F(TodayHostTest, ALibraryThatCannotBeHadIsToldAndTheScreenGoesOn) {
         [&] {
           HWND box = platform::controls::OpenMessageBox();
           ASSERT_NE(box, nullptr) << c.library;
-          caption = Text(box);
+          caption = TextOf(box);
           text = MessageTextOf(box);
           Push(KeyStep("Return"));
         },
