@@ -130,9 +130,10 @@ void Resize(HWND dialog) {
   GetClientRect(tabs, &pageArea);
   if (!currentPage) return;
   MoveWindow(currentPage, pageArea.left, PageTop(), pageArea.right, PageHeight(), TRUE);
-  // A box the main dialog runs (About, a message) may be open while the screen turns: the
-  // page then comes back behind it, so that the box stays in front and keeps the input.
-  const bool boxOpen = !IsWindowEnabled(dialog);
+  // A box the main dialog or the page runs (About, a forecast, a message) may be open while
+  // the screen turns: the page then comes back behind it, so that the box stays in front
+  // and keeps the input.
+  const bool boxOpen = !IsWindowEnabled(dialog) || !IsWindowEnabled(currentPage);
   for (HWND page : pages)
     if (page) ShowWindow(page, SW_HIDE);
   ShowWindow(currentPage, boxOpen ? SW_SHOWNA : SW_SHOW);

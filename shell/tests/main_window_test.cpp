@@ -540,6 +540,36 @@ TEST_F(MainWindowTest, TabGoesFromTheTabsThroughThePageInFrontAndBack) {
   }
 }
 
+TEST_F(MainWindowTest, ADialogAPageOpenedKeepsTheKeysThroughATurn) {
+  HWND box = nullptr;
+  bool closed = false;
+  const int code = Run({
+      [] { ChooseFromServices(1); },
+      [] {
+        RECT more{};
+        GetWindowRect(GetDlgItem(FrontPage(), 1131), &more);  // "More infor" of the first city
+        Push(TapStep((more.left + more.right) / 2, (more.top + more.bottom) / 2));
+      },
+      [&] {
+        box = GetActiveWindow();  // the first city's forecast dialog
+        ASSERT_NE(box, FrontPage());
+        ASSERT_EQ(GetWindow(box, GW_OWNER), FrontPage());
+        Push(RotateStep());
+      },
+      [&] {
+        EXPECT_EQ(GetActiveWindow(), box) << "the page came back behind its dialog";
+        EXPECT_TRUE(IsChild(box, GetFocus()) || GetFocus() == box);
+        Push(KeyStep("Return"));
+      },
+      [&] {
+        closed = !IsWindow(box) || !IsWindowVisible(box);
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(closed) << "Return closes the dialog after the turn";
+}
+
 // ---- menus -------------------------------------------------------------------------------
 
 HWND AboutBox();

@@ -242,7 +242,7 @@ TEST_F(TipsPage, TheReferenceBoxIsClearedOfWhatWasDrawnThereBefore) {
   ASSERT_EQ(StainsInReferenceBox(page_), 0);
   Choose(IDC_TIPS_COUNTRY, 12);
   platform::test::Pump();
-  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), "Indonesia");
+  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), u"Indonesia");
   EXPECT_EQ(StainsInReferenceBox(page_), 0) << "after the list closed";
   Shot("tips-reference-box-clear");
 }
