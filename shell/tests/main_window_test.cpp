@@ -26,6 +26,7 @@
 #include "platform/controls/internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/shell/shell.h"
+#include "platform/system/device_path.h"
 #include "platform/window/internal.h"
 #include "platform/window/resources.h"
 #include "shell/main_window.h"
@@ -820,6 +821,28 @@ TEST_F(MainWindowTest, WithNoOpenerInstalledTheManualSaysWhatIsMissing) {
   EXPECT_EQ(texts[0], u"No program to open documents is installed: xdg-open was not found. Install xdg-utils, "
                       u"or name one in WENDARO_OPENER.");
   EXPECT_EQ(captions[1], u"Prompt");
+}
+
+TEST_F(MainWindowTest, AnOpenerThatFailsAtOnceIsReportedLikeAMissingOne) {
+  // xdg-open on a desktop without a browser: it starts, and ends at once with an error.
+  const std::string root = platform::test::DeviceRoot();
+  const std::string dir = root + "/Program Files/Tarvo/Wendaro";
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir + "/Wendaro_Manual.htm") << "<html></html>"; }
+  const std::string opener = root + "/failing-opener.sh";
+  { std::ofstream(opener) << "#!/bin/sh\nexit 3\n"; }
+  chmod(opener.c_str(), 0700);
+  setenv("WENDARO_OPENER", opener.c_str(), 1);
+  std::vector<std::u16string> captions, texts;
+  auto answer = [&] { AnswerMessageBox(&captions, &texts); };
+  const int code = Run({[] { ChooseFromMenuBar(1, 1); }, answer, answer, [] { ChooseFromMenuBar(1, 2); }});
+  unsetenv("WENDARO_OPENER");
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], u"The document opener " + platform::device::Utf16FromUtf8(opener.c_str()) +
+                          u" (WENDARO_OPENER) could not open the document: it ended with code 3.");
+  EXPECT_EQ(captions[1], u"Prompt");
+  EXPECT_EQ(texts[1], u"If you can't open user manual, please open it under installation directory.");
 }
 
 // ---- a second start ----------------------------------------------------------------------
