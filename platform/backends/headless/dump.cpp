@@ -150,6 +150,7 @@ void ListView(Writer* j, const Window* w) {
     j->Close('}');
   }
   j->Close(']');
+  if (subItems.empty()) subItems.push_back(0);  // a view without columns shows each item's own text
   const int rows = int(Ask(w, LVM_GETITEMCOUNT));
   j->Key("items");
   j->Open('[');
