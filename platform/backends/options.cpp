@@ -46,8 +46,9 @@ const char* OptionsHelp() {
          "Environment:\n"
          "  WENDARO_OPENER   the program that opens documents such as the manual\n"
          "                   (default xdg-open, from the package xdg-utils)\n"
-         "In the window: F5 or Ctrl+R turns the screen; Tab and Shift+Tab go through every\n"
-         "control shown, Left and Right along a row of tabs; closing the window quits.\n";
+         "In the window: F5 or Ctrl+R turns the screen; F1 and F2 open the menu bar's first\n"
+         "and second menus; Tab and Shift+Tab go through every control shown, Left and Right\n"
+         "along a row of tabs; closing the window quits.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {

@@ -603,6 +603,37 @@ TEST_F(MainWindowTest, WithServicesOpenATapOnHelpOpensHelp) {
   EXPECT_EQ(code, 0);
 }
 
+TEST_F(MainWindowTest, TheSoftKeysOpenServicesAndHelp) {
+  int servicesOpen = 0, helpOpen = 0, chosen = -1;
+  bool aboutShown = false;
+  const int code = Run({
+      [] { Push(KeyStep("F1")); },
+      [&] {
+        servicesOpen = OpenMenus();
+        for (int i = 0; i < 3; ++i) Push(KeyStep("Down"));  // Day/Night Map
+        Push(KeyStep("Return"));
+      },
+      [&] {
+        chosen = CheckedService();
+        Push(KeyStep("F2"));
+      },
+      [&] {
+        helpOpen = OpenMenus();
+        Push(TypeStep("a"));  // "&About..."
+      },
+      [&] {
+        aboutShown = AboutBox() != nullptr;
+        TapOk();
+      },
+      [] { ChooseFromMenuBar(1, 2); },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(servicesOpen, 1) << "F1: the left button's menu";
+  EXPECT_EQ(chosen, 2) << "the Map page, chosen by keys";
+  EXPECT_EQ(helpOpen, 1) << "F2: the right button's menu";
+  EXPECT_TRUE(aboutShown);
+}
+
 TEST_F(MainWindowTest, TurningTheScreenClosesAnOpenMenu) {
   const int code = Run({
       [] { Push(TapStep(20, ScreenHeight() - 13)); },
