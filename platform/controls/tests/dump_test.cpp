@@ -57,6 +57,7 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
   });
   ASSERT_TRUE(dialog);
   CheckDlgButton(dialog, 2, BST_CHECKED);
+  SetDlgItemText(dialog, 4, u"Bonjour");  // what an edit box holds is its text, as typed
   SendDlgItemMessage(dialog, 4, EM_SETSEL, 1, 3);
   for (const char16_t* city : {u"Paris", u"London"}) SendDlgItemMessage(dialog, 5, CB_ADDSTRING, 0, LPARAM(city));
   SendDlgItemMessage(dialog, 5, CB_SETCURSEL, 1, 0);
@@ -143,6 +144,7 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
     EXPECT_EQ(own, json::parse(f.expected)) << "child " << f.child;
   }
   EXPECT_EQ(host["children"][1]["class"], "BUTTON");
+  EXPECT_EQ(host["children"][3]["text"], "Bonjour");
   EXPECT_EQ(host["children"][7]["enabled"], false);
 }
 
