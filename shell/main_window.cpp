@@ -25,6 +25,7 @@ bool packingListShown;            // the Packing list page is the current page
 HWND packingListDialog;           // that page's current list dialog
 RECT pageArea;                    // the tab control's client rectangle
 HWND tabs;                        // control 1001 of the main dialog
+WNDPROC tabsOwnProc;              // the tab control's own procedure, behind TabsKeyProc
 HWND menuBar;
 HMENU servicesMenu;
 SHACTIVATEINFO activation;        // the input panel's state for the main dialog
@@ -81,6 +82,16 @@ int StartPageForMeasuring() {
   return text[0] - '0';
 }
 
+// Return on the tabs goes into the page they show, where the page's focus was, instead
+// of reaching the dialog as its OK command, which would end the program.
+LRESULT TabsKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT own = CallWindowProc(tabsOwnProc, window, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && wParam == VK_RETURN) return own | DLGC_WANTALLKEYS;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN && currentPage && GetNextDlgTabItem(currentPage, nullptr, FALSE))
+    SetFocus(currentPage);
+  return own;
+}
+
 // A run of the main dialog starts with no pages: those of an earlier run went with it.
 void ForgetPages() {
   for (HWND& page : pages) page = nullptr;
@@ -97,6 +108,7 @@ void InitMainDialog(HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
   SHInitDialog(&init);
   tabs = GetDlgItem(dialog, IDC_TABS);
+  tabsOwnProc = WNDPROC(SetWindowLong(tabs, GWL_WNDPROC, LONG_PTR(TabsKeyProc)));
   InsertTabs();
   CreateMenus(dialog);
   activation = SHACTIVATEINFO{};
@@ -130,9 +142,10 @@ void Resize(HWND dialog) {
   GetClientRect(tabs, &pageArea);
   if (!currentPage) return;
   MoveWindow(currentPage, pageArea.left, PageTop(), pageArea.right, PageHeight(), TRUE);
-  // A box the main dialog runs (About, a message) may be open while the screen turns: the
-  // page then comes back behind it, so that the box stays in front and keeps the input.
-  const bool boxOpen = !IsWindowEnabled(dialog);
+  // A box the main dialog or the page runs (About, a forecast, a message) may be open while
+  // the screen turns: the page then comes back behind it, so that the box stays in front
+  // and keeps the input.
+  const bool boxOpen = !IsWindowEnabled(dialog) || !IsWindowEnabled(currentPage);
   for (HWND page : pages)
     if (page) ShowWindow(page, SW_HIDE);
   ShowWindow(currentPage, boxOpen ? SW_SHOWNA : SW_SHOW);

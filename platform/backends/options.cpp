@@ -32,8 +32,9 @@ const char* OptionsHelp() {
          "  --script FILE    run the steps in FILE, one a line:\n"
          "                     wait MS | sleep MS | tap X Y | down X Y | move X Y | up X Y |\n"
          "                     wheel X Y CLICKS (positive: up) |\n"
-         "                     key NAME (Return, Escape, Tab, Space, Backspace, Up, Down,\n"
-         "                     Left, Right, F4, a letter; Ctrl+, Shift+ and Alt+ combine) |\n"
+         "                     key NAME (Return, Escape, Tab, Space, Backspace, Delete,\n"
+         "                     Up, Down, Left, Right, Home, End, PageUp, PageDown, F1, F4,\n"
+         "                     a letter; Ctrl+, Shift+ and Alt+ combine) |\n"
          "                     type TEXT | rotate | shot FILE.png | dump FILE.json | quit\n"
          "                   (dump writes every window with its text, place, state and\n"
          "                   contents as JSON; wait moves the device clock at once, sleep\n"
@@ -45,7 +46,9 @@ const char* OptionsHelp() {
          "Environment:\n"
          "  WENDARO_OPENER   the program that opens documents such as the manual\n"
          "                   (default xdg-open, from the package xdg-utils)\n"
-         "In the window: F5 or Ctrl+R turns the screen; closing the window quits.\n";
+         "In the window: F5 or Ctrl+R turns the screen; F1 and F2 open the menu bar's first\n"
+         "and second menus; Tab and Shift+Tab go through every control shown, Left and Right\n"
+         "along a row of tabs; closing the window quits.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {

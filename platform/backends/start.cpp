@@ -64,6 +64,20 @@ bool Start(int argc, char** argv, int* exitCode, const char* title) {
     *exitCode = 0;
     return false;
   }
+  // Everything the command line names is checked before the device is touched.
+  int64_t startMs = 0;
+  if (!options.clock.empty() && !clock::ParseUtc(options.clock.c_str(), &startMs)) {
+    std::fprintf(stderr, "%s: --clock wants a UTC time such as 2007-04-05T14:05:09Z, not %s\n", program,
+                 options.clock.c_str());
+    *exitCode = 2;
+    return false;
+  }
+  std::vector<headless::Step> steps;
+  if (!options.script.empty() && !LoadScript(options.script, &steps, &error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    *exitCode = 2;
+    return false;
+  }
   bool seeded = false;
   if (!PrepareDevice(program, &error, &seeded)) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
@@ -75,21 +89,8 @@ bool Start(int argc, char** argv, int* exitCode, const char* title) {
     *exitCode = seeded ? 0 : 1;
     return false;
   }
-  int64_t startMs = 0;
-  if (!options.clock.empty() && !clock::ParseUtc(options.clock.c_str(), &startMs)) {
-    std::fprintf(stderr, "--clock wants a UTC time such as 2007-04-05T14:05:09Z, not %s\n",
-                 options.clock.c_str());
-    *exitCode = 2;
-    return false;
-  }
   const bool headless = options.headless || !options.script.empty();
   if (headless) {
-    std::vector<headless::Step> steps;
-    if (!options.script.empty() && !LoadScript(options.script, &steps, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      *exitCode = 2;
-      return false;
-    }
     if (options.clock.empty()) clock::StartVirtual(clock::NowMs()); else clock::StartVirtual(startMs);
     running = headless::Create(std::move(steps), 0);
   } else {

@@ -26,6 +26,13 @@ namespace {
 
 std::vector<pid_t> children;  // started and not yet reaped
 std::string missingOpener;    // the opener that the last call could not start, if any
+std::string failedOpener;     // the opener that the last call saw end with an error
+int failedOpenerCode = 0;     // its exit code
+
+// An opener that cannot open a document (xdg-open on a desktop without a browser) says so
+// by ending at once with an error; one that can hands the document on, or shows it itself
+// for as long as it is open. So it is waited for this long at most.
+constexpr int kOpenerVerdictMs = 1000;
 
 constexpr const char* kDefaultOpener = "xdg-open";  // the desktop's opener, from xdg-utils
 
@@ -71,7 +78,7 @@ std::vector<std::string> PassedOptions() {
           "--zoom", std::to_string(started.zoom)};
 }
 
-bool Spawn(const std::string& program, const std::vector<std::string>& args, DWORD* error) {
+bool Spawn(const std::string& program, const std::vector<std::string>& args, DWORD* error, pid_t* started = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -83,7 +90,25 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args, DWO
     return false;
   }
   children.push_back(pid);
+  if (started) *started = pid;
   return true;
+}
+
+// The exit code of child `pid` if it ends with an error within kOpenerVerdictMs, else 0
+// (it is still running, or it ended well); a child that ended is reaped here.
+int EarlyFailure(pid_t pid) {
+  for (int waited = 0; waited <= kOpenerVerdictMs; waited += 10) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      std::erase(children, pid);
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+    }
+    if (done < 0) return 0;
+    usleep(10000);
+  }
+  return 0;
 }
 
 bool RegularFile(const std::string& path) {
@@ -129,7 +154,14 @@ bool Execute(const SHELLEXECUTEINFO* info, DWORD* error) {
   if (host[0] != '/') host = "./" + host;
   const char* named = std::getenv("WENDARO_OPENER");
   const std::string opener = named && *named ? named : kDefaultOpener;
-  if (Spawn(opener, {host}, error)) return true;
+  pid_t pid = 0;
+  if (Spawn(opener, {host}, error, &pid)) {
+    failedOpenerCode = EarlyFailure(pid);
+    if (!failedOpenerCode) return true;
+    failedOpener = opener;
+    *error = ERROR_NO_ASSOCIATION;
+    return false;
+  }
   // The document is there; what is missing is the program that opens it.
   if (*error == ERROR_FILE_NOT_FOUND || *error == ERROR_ACCESS_DENIED) *error = ERROR_NO_ASSOCIATION;
   missingOpener = opener;
@@ -146,6 +178,11 @@ std::u16string FailureText(DWORD error, const WCHAR* file) {
                      u" was not found. Install xdg-utils, or name one in WENDARO_OPENER."
                : u"The document opener " + opener + u" (WENDARO_OPENER) could not be started.";
   }
+  if (!failedOpener.empty())
+    return u"The document opener " + device::Utf16FromUtf8(failedOpener.c_str()) +
+           (failedOpener == kDefaultOpener ? u"" : u" (WENDARO_OPENER)") +
+           u" could not open the document: it ended with code " +
+           device::Utf16FromUtf8(std::to_string(failedOpenerCode).c_str()) + u".";
   if (error == ERROR_FILE_NOT_FOUND) return u"Not found: " + name;
   if (error == ERROR_ACCESS_DENIED) return u"May not be opened: " + name;
   return u"Nothing here opens " + name;
@@ -174,6 +211,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   }
   info->hProcess = nullptr;
   missingOpener.clear();
+  failedOpener.clear();
   DWORD error = ERROR_SUCCESS;
   if (Execute(info, &error)) {
     info->hInstApp = HINSTANCE(ULONG_PTR(42));

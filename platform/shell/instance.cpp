@@ -89,13 +89,13 @@ struct Service {
   std::condition_variable answersReady;
   std::deque<std::pair<int, uint64_t>> answers;  // accepted raise requests: client, handle
   std::string published;           // what <name>.windows holds
-
-  // A process that ends without stopping the platform leaves no thread behind to abort
-  // its exit, and no files.
-  ~Service();
 };
 
-Service service;
+// Never destroyed: a process may end without stopping the platform (exit() from a library
+// when the display goes away) while the threads still wait on these members. Destroying
+// them under a waiting thread would hang the exit for good; the threads end with the
+// process instead, and RemoveOwnFilesAtExit takes the files.
+Service& service = *new Service;
 std::mutex remotesLock;
 std::vector<Remote> remotes;   // index i is handle kRemoteBase + 4 i
 
@@ -583,10 +583,9 @@ bool Matches(const PublishedWindow& w, bool anyClass, const std::u16string& clas
 
 // --- Starting and stopping ---------------------------------------------------------------
 
-Service::~Service() {
-  if (listenThread.joinable()) listenThread.detach();
-  if (answerThread.joinable()) answerThread.detach();
-  if (listener >= 0) RemoveFilesOf(name);
+// A process that ends without stopping the platform leaves no files behind.
+void RemoveOwnFilesAtExit() {
+  if (service.listener >= 0) RemoveFilesOf(service.name);
 }
 
 bool Listening() { return service.listener >= 0; }
@@ -643,6 +642,8 @@ void StartInstanceService() {
     return;
   }
   RemoveFilesOnSignals();
+  static const bool removedAtExit = std::atexit(RemoveOwnFilesAtExit) == 0;
+  (void)removedAtExit;
   service.listenThread = std::thread(Listen);
   service.answerThread = std::thread(Answer);
 }

@@ -34,6 +34,7 @@ HWND NavigationBar();
 void RegisterMenuBarClasses();
 void UpdateMenuBars();               // the foreground changed: show the right bar
 void PlaceMenuBars();                // the screen turned
+bool PressSoftKey(UINT key);         // F1 or F2 opens the shown bar's first or second button
 void ForgetMenuBars();
 void RefreshSipButtons();            // the input panel went up or down
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const WCHAR* kClass = u"ShellMenuBar";
 constexpr int kCaptionRoom = 64;
+constexpr UINT kPressButton = WM_APP + 0x51;  // wParam: the button a soft key pressed
 
 struct Button {
   UINT command = 0;
@@ -250,6 +251,9 @@ LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case SHCMBM_GETMENU:
       return b ? LRESULT(b->menu) : 0;
+    case kPressButton:
+      if (b && b->pressed == -1) Activate(window, int(wParam));
+      return 0;
     case WM_NCDESTROY: {
       auto it = bars.find(window);
       if (it != bars.end()) {
@@ -318,6 +322,19 @@ void UpdateMenuBars() {
     if (!show && IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
     if (show) InvalidateRect(window, nullptr, FALSE);
   }
+}
+
+// The soft keys under the screen: F1 presses the shown bar's first button, F2 its second,
+// as a tap there does. The press waits in the bar's queue, so that its menu runs in the
+// ordinary flow of messages.
+bool PressSoftKey(UINT key) {
+  const int index = key == VK_F1 ? 0 : 1;
+  for (auto& [window, b] : bars)
+    if (window != emptyBar && IsWindowVisible(window) && size_t(index) < b->buttons.size()) {
+      PostMessage(window, kPressButton, WPARAM(index), 0);
+      return true;
+    }
+  return false;
 }
 
 void PlaceMenuBars() {

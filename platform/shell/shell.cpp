@@ -126,6 +126,7 @@ void platform::win::StartShellServices() {
   s.screenTurned = OnScreenTurned;
   s.activeChanged = OnActiveChanged;
   s.titleChanged = OnTitleChanged;
+  s.softKey = PressSoftKey;
   StartInstanceService();
   if (!shellReady) shellReady = CreateEvent(nullptr, TRUE, TRUE, u"SYSTEM/ShellAPIReady");
   if (shellReady) SetEvent(shellReady);
@@ -138,6 +139,7 @@ void platform::win::StopShellServices() {
   s.screenTurned = nullptr;
   s.activeChanged = nullptr;
   s.titleChanged = nullptr;
+  s.softKey = nullptr;
   ForgetInputPanel();
   ForgetMenuBars();
   if (HWND bar = NavigationBar()) DestroyWindow(bar);

@@ -135,13 +135,69 @@ const DLGTEMPLATE* TemplateResource(HINSTANCE module, const WCHAR* name, size_t*
 INT_PTR RunModal(HINSTANCE module, const DLGTEMPLATE* dialogTemplate, size_t size, HWND owner,
                  DLGPROC proc, LPARAM param);
 
+// The front-most shown, enabled dialog that `owner` owns.
+Window* FrontOwnedDialog(Window* owner) {
+  for (Window* t : S().topLevels)
+    if (t->owner == owner && t->isDialog && ReallyVisible(t) && !(t->style & WS_DISABLED)) return t;
+  return nullptr;
+}
+
+// The dialogs that one Tab order runs through, outermost first: a modeless dialog in front
+// of the dialog that owns it (a page over the main dialog, a list over its page) goes on
+// with its owner's order, so that the keys reach every control the screen shows. A dialog
+// outside that line (one covered by another) keeps an order of its own.
+std::vector<Window*> TabChain(Window* d) {
+  Window* root = d;
+  while (root->owner && root->owner->isDialog && ReallyVisible(root->owner) && !(root->owner->style & WS_DISABLED))
+    root = root->owner;
+  std::vector<Window*> chain{root};
+  while (Window* front = FrontOwnedDialog(chain.back())) {
+    if (std::find(chain.begin(), chain.end(), front) != chain.end()) break;
+    chain.push_back(front);
+  }
+  if (std::find(chain.begin(), chain.end(), d) == chain.end()) return {d};
+  return chain;
+}
+
+// The tab stop of `d` after (or before) `from` without coming round again; from nullptr
+// (or a window that is not among its controls), the first (or the last).
+HWND TabStopAfter(Window* d, HWND from, bool previous) {
+  const auto& kids = d->children;
+  const int n = int(kids.size());
+  int at = previous ? n : -1;
+  for (int i = 0; i < n; ++i)
+    if (from && (kids[size_t(i)]->handle == from || IsChild(kids[size_t(i)]->handle, from))) at = i;
+  for (int i = previous ? at - 1 : at + 1; i >= 0 && i < n; i += previous ? -1 : 1)
+    if ((kids[size_t(i)]->style & WS_TABSTOP) && Focusable(kids[size_t(i)])) return kids[size_t(i)]->handle;
+  return nullptr;
+}
+
+// Tab and Shift+Tab: on through the dialog's stops, then into the next dialog of its chain,
+// and round from the last to the first.
+void MoveTabFocus(Window* d, bool previous) {
+  const HWND from = GetFocus();
+  const std::vector<Window*> chain = TabChain(d);
+  const size_t n = chain.size();
+  const size_t at = size_t(std::find(chain.begin(), chain.end(), d) - chain.begin());
+  for (size_t step = 0; step <= n; ++step) {
+    Window* in = chain[(at + (previous ? n - step % n : step)) % n];
+    if (HWND to = TabStopAfter(in, step == 0 ? from : nullptr, previous)) {
+      if (to != from) SetFocus(to);
+      return;
+    }
+  }
+}
+
 void MoveFocus(Window* d, bool previous, bool groupOnly) {
+  if (!groupOnly) {
+    MoveTabFocus(d, previous);
+    return;
+  }
   HWND from = GetFocus();
-  HWND to = groupOnly ? GetNextDlgGroupItem(d->handle, from, previous)
-                      : GetNextDlgTabItem(d->handle, from, previous);
+  HWND to = GetNextDlgGroupItem(d->handle, from, previous);
   if (to && to != from) {
     SetFocus(to);
-    if (groupOnly && (SendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) SendMessage(to, BM_CLICK, 0, 0);
+    if (SendMessage(to, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessage(to, BM_CLICK, 0, 0);
   }
 }
 
@@ -406,7 +462,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   if (!d || d->children.empty()) return nullptr;
   auto& kids = d->children;
   const int n = int(kids.size());
-  int start = 0;
+  int start = previous ? 0 : n - 1;  // without a control: the first stop, or the last
   for (int i = 0; i < n; ++i)
     if (kids[size_t(i)]->handle == control) start = i;
   for (int step = 1; step <= n; ++step) {

@@ -61,7 +61,14 @@ HWND SetFocus(HWND window) {
   if (w) {
     Window* top = TopLevelOf(w);
     if (top != s.active && IsTopLevel(top) && !(top->exStyle & WS_EX_NOACTIVATE)) {
-      s.focus = nullptr;  // activation below must not redirect the focus
+      // The window that is left keeps its control for its next activation, and that control
+      // loses the focus now: the activation below must not redirect it.
+      if (old && s.active && (old == s.active || IsChild(s.active->handle, oldHandle)))
+        s.active->savedFocus = oldHandle;
+      s.focus = nullptr;
+      if (old) Send(old, WM_KILLFOCUS, WPARAM(window), 0);
+      lostHandle = nullptr;
+      if (!FromHandle(window)) return oldHandle;
       ActivateWindow(top, WA_ACTIVE);
       if (s.focus) lostHandle = s.focus->handle;
       if (!FromHandle(window) || s.focus == w) return oldHandle;

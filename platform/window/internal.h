@@ -126,6 +126,7 @@ struct State {
   HCURSOR cursor = nullptr;
   std::function<void()> screenTurned;  // shell's reaction to a rotation (full-screen resize, notices)
   std::function<void()> activeChanged; // the shell's bars follow the active window
+  std::function<bool(UINT)> softKey;   // the shell's menu bar takes F1 and F2; true when it did
   std::function<void(HWND)> titleChanged;  // and its title
   backend::Backend* backend = nullptr;
 

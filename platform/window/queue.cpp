@@ -124,6 +124,7 @@ void TranslateKey(const InputEvent& e) {
   Window* target = s.focus ? s.focus : s.active;
   if (e.type == InputEvent::KeyDown) s.keys[e.key & 0xFF] |= 0x80;
   if (e.type == InputEvent::KeyUp) s.keys[e.key & 0xFF] &= 0x7F;
+  if (e.type == InputEvent::KeyDown && (e.key == VK_F1 || e.key == VK_F2) && s.softKey && s.softKey(e.key)) return;
   if (!target) return;
   // The character a key types rides in the scan-code byte, for TranslateMessage.
   LPARAM info = 1 | (LPARAM(e.ch & 0xFF) << 16);

@@ -332,6 +332,7 @@ int ReleaseDC(HWND window, HDC dc);
 #define VK_DOWN 0x28
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
+#define VK_F2 0x71
 #define VK_F4 0x73
 SHORT GetKeyState(int virtualKey);  // high bit set while the key is down
 SHORT GetAsyncKeyState(int virtualKey);

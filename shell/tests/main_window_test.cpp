@@ -26,6 +26,7 @@
 #include "platform/controls/internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/shell/shell.h"
+#include "platform/system/device_path.h"
 #include "platform/window/internal.h"
 #include "platform/window/resources.h"
 #include "shell/main_window.h"
@@ -483,6 +484,93 @@ TEST_F(MainWindowTest, AfterATappedTabLeftAndRightGoOnChoosingPages) {
   EXPECT_EQ(selected, (std::vector<int>{2, 3, 4, 3}));
 }
 
+// Where the focus is: "tabs", or the id of a control in the page in front (a list dialog
+// over the Packing list page counts as part of it).
+std::string FocusName() {
+  HWND focus = GetFocus();
+  if (focus == Tabs()) return "tabs";
+  HWND top = focus;
+  while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  const bool inPage = top == FrontPage() || GetWindow(top, GW_OWNER) == FrontPage();
+  return (inPage ? "" : "elsewhere:") + std::to_string(GetDlgCtrlID(focus));
+}
+
+TEST_F(MainWindowTest, TabGoesFromTheTabsThroughThePageInFrontAndBack) {
+  struct Case {
+    int tab;                         // how many Right presses from Clocks
+    std::vector<std::string> ring;   // the focus after each Tab, from the tabs round to them
+  } cases[] = {
+      {1, {"1140", "1131", "1139", "1132", "1014", "tabs"}},  // Weather: the city boxes, More infor, Update
+      {4, {"1030", "1080", "1085", "tabs"}},                  // Packing list: its list dialog too
+      {8, {"1024", "1025", "1026", "tabs"}},                  // Conversion
+      {2, {"tabs"}},                                          // Map: nothing to stop at
+  };
+  for (const Case& c : cases) {
+    Stop();
+    Start(240, 320);
+    std::vector<std::string> forward, backward;
+    std::string afterReturn;
+    const size_t n = c.ring.size();
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] {
+      SetFocus(Tabs());
+      for (int i = 0; i < c.tab; ++i) Push(KeyStep("Right"));
+    });
+    for (size_t i = 0; i < n; ++i)
+      steps.push_back([&] {
+        Push(KeyStep("Tab"));
+        ThenAtOnce([&] { forward.push_back(FocusName()); });
+      });
+    for (size_t i = 0; i < n; ++i)
+      steps.push_back([&] {
+        Push(KeyStep("Shift+Tab"));
+        ThenAtOnce([&] { backward.push_back(FocusName()); });
+      });
+    // Return on the tabs goes into the page; it does not end the program.
+    steps.push_back([&] { Push(KeyStep("Return")); });
+    steps.push_back([&] {
+      afterReturn = FocusName();
+      ChooseFromMenuBar(1, 2);
+    });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(forward, c.ring) << "page " << c.tab;
+    std::vector<std::string> back(c.ring.rbegin() + 1, c.ring.rend());
+    back.push_back("tabs");
+    EXPECT_EQ(backward, back) << "page " << c.tab << ", with Shift";
+    EXPECT_EQ(afterReturn, c.ring[0]) << "page " << c.tab << ", Return on the tabs";
+  }
+}
+
+TEST_F(MainWindowTest, ADialogAPageOpenedKeepsTheKeysThroughATurn) {
+  HWND box = nullptr;
+  bool closed = false;
+  const int code = Run({
+      [] { ChooseFromServices(1); },
+      [] {
+        RECT more{};
+        GetWindowRect(GetDlgItem(FrontPage(), 1131), &more);  // "More infor" of the first city
+        Push(TapStep((more.left + more.right) / 2, (more.top + more.bottom) / 2));
+      },
+      [&] {
+        box = GetActiveWindow();  // the first city's forecast dialog
+        ASSERT_NE(box, FrontPage());
+        ASSERT_EQ(GetWindow(box, GW_OWNER), FrontPage());
+        Push(RotateStep());
+      },
+      [&] {
+        EXPECT_EQ(GetActiveWindow(), box) << "the page came back behind its dialog";
+        EXPECT_TRUE(IsChild(box, GetFocus()) || GetFocus() == box);
+        Push(KeyStep("Return"));
+      },
+      [&] {
+        closed = !IsWindow(box) || !IsWindowVisible(box);
+        ChooseFromMenuBar(1, 2);
+      },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(closed) << "Return closes the dialog after the turn";
+}
+
 // ---- menus -------------------------------------------------------------------------------
 
 HWND AboutBox();
@@ -513,6 +601,37 @@ TEST_F(MainWindowTest, WithServicesOpenATapOnHelpOpensHelp) {
       [] { ChooseFromMenuBar(1, 2); },
   });
   EXPECT_EQ(code, 0);
+}
+
+TEST_F(MainWindowTest, TheSoftKeysOpenServicesAndHelp) {
+  int servicesOpen = 0, helpOpen = 0, chosen = -1;
+  bool aboutShown = false;
+  const int code = Run({
+      [] { Push(KeyStep("F1")); },
+      [&] {
+        servicesOpen = OpenMenus();
+        for (int i = 0; i < 3; ++i) Push(KeyStep("Down"));  // Day/Night Map
+        Push(KeyStep("Return"));
+      },
+      [&] {
+        chosen = CheckedService();
+        Push(KeyStep("F2"));
+      },
+      [&] {
+        helpOpen = OpenMenus();
+        Push(TypeStep("a"));  // "&About..."
+      },
+      [&] {
+        aboutShown = AboutBox() != nullptr;
+        TapOk();
+      },
+      [] { ChooseFromMenuBar(1, 2); },
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(servicesOpen, 1) << "F1: the left button's menu";
+  EXPECT_EQ(chosen, 2) << "the Map page, chosen by keys";
+  EXPECT_EQ(helpOpen, 1) << "F2: the right button's menu";
+  EXPECT_TRUE(aboutShown);
 }
 
 TEST_F(MainWindowTest, TurningTheScreenClosesAnOpenMenu) {
@@ -733,6 +852,28 @@ TEST_F(MainWindowTest, WithNoOpenerInstalledTheManualSaysWhatIsMissing) {
   EXPECT_EQ(texts[0], u"No program to open documents is installed: xdg-open was not found. Install xdg-utils, "
                       u"or name one in WENDARO_OPENER.");
   EXPECT_EQ(captions[1], u"Prompt");
+}
+
+TEST_F(MainWindowTest, AnOpenerThatFailsAtOnceIsReportedLikeAMissingOne) {
+  // xdg-open on a desktop without a browser: it starts, and ends at once with an error.
+  const std::string root = platform::test::DeviceRoot();
+  const std::string dir = root + "/Program Files/Tarvo/Wendaro";
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir + "/Wendaro_Manual.htm") << "<html></html>"; }
+  const std::string opener = root + "/failing-opener.sh";
+  { std::ofstream(opener) << "#!/bin/sh\nexit 3\n"; }
+  chmod(opener.c_str(), 0700);
+  setenv("WENDARO_OPENER", opener.c_str(), 1);
+  std::vector<std::u16string> captions, texts;
+  auto answer = [&] { AnswerMessageBox(&captions, &texts); };
+  const int code = Run({[] { ChooseFromMenuBar(1, 1); }, answer, answer, [] { ChooseFromMenuBar(1, 2); }});
+  unsetenv("WENDARO_OPENER");
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], u"The document opener " + platform::device::Utf16FromUtf8(opener.c_str()) +
+                          u" (WENDARO_OPENER) could not open the document: it ended with code 3.");
+  EXPECT_EQ(captions[1], u"Prompt");
+  EXPECT_EQ(texts[1], u"If you can't open user manual, please open it under installation directory.");
 }
 
 // ---- a second start ----------------------------------------------------------------------

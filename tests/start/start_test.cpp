@@ -152,6 +152,29 @@ TEST(StartOptions, WrongOptionsAreErrorsWithTheHelpText) {
   }
 }
 
+TEST(StartOptions, AWrongClockOrScriptIsRefusedBeforeTheDeviceIsTouched) {
+  TempDir dir;
+  const std::string root = dir / "root", badScript = dir / "bad.script";
+  std::ofstream(badScript) << "wait 10\nkey Next\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--clock", "nonsense"}, "wendaro: --clock wants a UTC time such as 2007-04-05T14:05:09Z, not nonsense"},
+      {{"--script", dir / "missing.script"}, "wendaro: cannot read the script "},
+      {{"--script", badScript}, "wendaro: line 2: unknown key"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--root", root};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = RunWendaro(args);
+    EXPECT_EQ(r.code, 2) << c.args[1];
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(root)) << "no device root made for a run that cannot start: " << c.args[1];
+    fs::remove_all(root);
+  }
+}
+
 TEST(StartOptions, VersionAndHelpPrintAndEnd) {
   const Result version = RunWendaro({"--version"});
   EXPECT_EQ(version.code, 0);

@@ -202,6 +202,51 @@ TEST_F(TipsPage, KeyboardSelectionWithoutTheListChangesNothingUntilAListCloses) 
   EXPECT_EQ(Text(IDC_TIPS_TAX_TEXT), u"7.6");
 }
 
+// Pixels inside the "Referrence" frame that no control covers and that are not white:
+// whatever the screen held there before shows through.
+int StainsInReferenceBox(HWND page) {
+  HWND box = GetDlgItem(page, IDC_TIPS_REFERENCE);
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  std::vector<RECT> covered;
+  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    if (c != box && IsWindowVisible(c)) covered.push_back(r);
+  }
+  const platform::gdi::Surface& screen = platform::win::S().screen;
+  int stains = 0;
+  for (int y = frame.top + (frame.bottom - frame.top) / 4; y < frame.bottom - 2; ++y)
+    for (int x = frame.left + 2; x < frame.right - 2; ++x) {
+      bool under = false;
+      for (const RECT& r : covered) under = under || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      if (!under && (screen.At(x, y) & 0xFFFFFF) != 0xFFFFFF) ++stains;
+    }
+  return stains;
+}
+
+TEST_F(TipsPage, TheReferenceBoxIsClearedOfWhatWasDrawnThereBefore) {
+  // Another page was on the screen when this one came up.
+  Start(kPortrait);
+  HDC screen = GetDC(nullptr);
+  RECT all{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(screen, &all, red);
+  DeleteObject(red);
+  ReleaseDC(nullptr, screen);
+  Open(TipsPageProc, IDD_TIPS_PORTRAIT, IDD_TIPS_LANDSCAPE, IDD_TIPS_SQUARE);
+  EXPECT_EQ(StainsInReferenceBox(page_), 0) << "shown over a red screen";
+
+  // The country list, open over the box, leaves nothing of itself when it closes.
+  OpenIn(kPortrait);
+  ASSERT_EQ(StainsInReferenceBox(page_), 0);
+  Choose(IDC_TIPS_COUNTRY, 12);
+  platform::test::Pump();
+  EXPECT_EQ(Selected(IDC_TIPS_COUNTRY), u"Indonesia");
+  EXPECT_EQ(StainsInReferenceBox(page_), 0) << "after the list closed";
+  Shot("tips-reference-box-clear");
+}
+
 TEST_F(TipsPage, RotationMovesEveryControlToTheTemplateAndKeepsWhatItHolds) {
   // Rectangles in dialog units: portrait 172, landscape 216, square 217.
   struct Placement {

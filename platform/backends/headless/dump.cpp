@@ -1,6 +1,7 @@
 // The "dump" step: the window tree as it stands, written as UTF-8 JSON, so that scripts and
 // tests can read what the screen shows (texts, rows, selections, focus) without pixels.
 // Every window appears, hidden ones included; controls add what they hold by kind.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,6 +93,17 @@ LRESULT Ask(const Window* w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
   return SendMessage(w->handle, message, wParam, lParam);
 }
 
+// A window's text as GetWindowText reads it: an edit box keeps what was typed in its own
+// record, not in the window's title.
+std::u16string TextOf(const Window* w) {
+  const LRESULT length = Ask(w, WM_GETTEXTLENGTH);
+  if (length <= 0) return std::u16string();
+  std::u16string text(size_t(length) + 1, u'\0');
+  const LRESULT got = Ask(w, WM_GETTEXT, WPARAM(text.size()), LPARAM(text.data()));
+  text.resize(size_t(std::clamp<LRESULT>(got, 0, length)));
+  return text;
+}
+
 // Texts of `count` items, each read with a length message and a text message.
 void Items(Writer* j, const Window* w, int count, UINT lengthMessage, UINT textMessage) {
   j->Key("items");
@@ -150,6 +162,7 @@ void ListView(Writer* j, const Window* w) {
     j->Close('}');
   }
   j->Close(']');
+  if (subItems.empty()) subItems.push_back(0);  // a view without columns shows each item's own text
   const int rows = int(Ask(w, LVM_GETITEMCOUNT));
   j->Key("items");
   j->Open('[');
@@ -240,7 +253,7 @@ void Node(Writer* j, const Window* w) {
   j->Key("id");
   j->Number(w->parent ? (long long)(w->id) : 0);
   j->Key("text");
-  j->Text(w->text);
+  j->Text(TextOf(w));
   j->Key("rect");
   j->Open('[');
   for (LONG v : {r.left, r.top, r.right, r.bottom}) j->Number(v);

@@ -31,7 +31,8 @@ const KeyName kKeys[] = {
     {"Backspace", VK_BACK, 8},    {"Up", VK_UP, 0},            {"Down", VK_DOWN, 0},
     {"Left", VK_LEFT, 0},         {"Right", VK_RIGHT, 0},      {"Home", VK_HOME, 0},
     {"End", VK_END, 0},           {"PageUp", VK_PRIOR, 0},     {"PageDown", VK_NEXT, 0},
-    {"Delete", VK_DELETE, 0},     {"F1", VK_F1, 0},            {"F4", VK_F4, 0},
+    {"Delete", VK_DELETE, 0},     {"F1", VK_F1, 0},            {"F2", VK_F2, 0},
+    {"F4", VK_F4, 0},
     {"Alt", VK_MENU, 0},
 };
 

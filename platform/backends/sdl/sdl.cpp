@@ -36,7 +36,8 @@ const KeyMap kKeys[] = {
     {SDLK_RIGHT, VK_RIGHT, 0},       {SDLK_HOME, VK_HOME, 0},           {SDLK_END, VK_END, 0},
     {SDLK_PAGEUP, VK_PRIOR, 0},      {SDLK_PAGEDOWN, VK_NEXT, 0},       {SDLK_DELETE, VK_DELETE, 0},
     {SDLK_LCTRL, VK_CONTROL, 0},     {SDLK_RCTRL, VK_CONTROL, 0},       {SDLK_LSHIFT, VK_SHIFT, 0},
-    {SDLK_RSHIFT, VK_SHIFT, 0},      {SDLK_F1, VK_F1, 0},               {SDLK_F4, VK_F4, 0},
+    {SDLK_RSHIFT, VK_SHIFT, 0},      {SDLK_F1, VK_F1, 0},               {SDLK_F2, VK_F2, 0},
+    {SDLK_F4, VK_F4, 0},
     {SDLK_LALT, VK_MENU, 0},         {SDLK_RALT, VK_MENU, 0},
 };
 

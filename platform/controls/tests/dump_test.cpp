@@ -53,9 +53,11 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
       {6, Kind::ListView, nullptr, 4, 66, 120, 40, LVS_REPORT},
       {7, Kind::Progress, nullptr, 70, 4, 60, 8},
       {8, Kind::Button, u"Push", 70, 14, 40, 12, WS_DISABLED},
+      {9, Kind::ListView, nullptr, 70, 30, 60, 30, LVS_SMALLICON},
   });
   ASSERT_TRUE(dialog);
   CheckDlgButton(dialog, 2, BST_CHECKED);
+  SetDlgItemText(dialog, 4, u"Bonjour");  // what an edit box holds is its text, as typed
   SendDlgItemMessage(dialog, 4, EM_SETSEL, 1, 3);
   for (const char16_t* city : {u"Paris", u"London"}) SendDlgItemMessage(dialog, 5, CB_ADDSTRING, 0, LPARAM(city));
   SendDlgItemMessage(dialog, 5, CB_SETCURSEL, 1, 0);
@@ -81,6 +83,14 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
     SendMessage(lv, LVM_SETITEMTEXT, WPARAM(r), LPARAM(&item));
   }
   ListView_SetItemState(lv, 1, LVIS_SELECTED, LVIS_SELECTED);
+  // A list without columns, as the Currencies page's: each row is its item's text.
+  for (const char16_t* rate : {u"1 USD = 0.7469 EUR", u""}) {
+    LVITEM item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 9;
+    item.pszText = const_cast<WCHAR*>(rate);
+    SendDlgItemMessage(dialog, 9, LVM_INSERTITEM, 0, LPARAM(&item));
+  }
   SendDlgItemMessage(dialog, 7, PBM_SETRANGE32, 0, 34);
   SendDlgItemMessage(dialog, 7, PBM_SETPOS, 12, 0);
   SetFocus(GetDlgItem(dialog, 4));
@@ -99,7 +109,7 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
   EXPECT_EQ(host["class"], "#32770");
   EXPECT_EQ(host["text"], "Host");
   EXPECT_EQ(host["id"], 0);
-  ASSERT_EQ(host["children"].size(), 8u);
+  ASSERT_EQ(host["children"].size(), 9u);
 
   const json& label = host["children"][0];
   EXPECT_EQ(label["class"], "STATIC");
@@ -124,6 +134,7 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
               "items": [["Chile", "56"], ["Japan", "81"]], "selected": [1], "top": 0})"},
       {6, R"({"range": [0, 34], "pos": 12})"},
       {7, R"({})"},
+      {8, R"({"columns": [], "items": [["1 USD = 0.7469 EUR"], [""]], "selected": [], "top": 0})"},
   };
   const std::set<std::string> common = {"handle", "class", "id", "text", "rect", "style", "visible", "enabled", "children"};
   for (const Field& f : fields) {
@@ -133,6 +144,7 @@ TEST_F(DumpTest, EveryKindOfControlShowsWhatItHolds) {
     EXPECT_EQ(own, json::parse(f.expected)) << "child " << f.child;
   }
   EXPECT_EQ(host["children"][1]["class"], "BUTTON");
+  EXPECT_EQ(host["children"][3]["text"], "Bonjour");
   EXPECT_EQ(host["children"][7]["enabled"], false);
 }
 

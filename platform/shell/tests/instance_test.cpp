@@ -305,6 +305,17 @@ TEST_F(InstanceTest, SignalsAndKillsLeaveNoFilesBehind) {
   EXPECT_TRUE(FilesOf(endedPid).empty());
 }
 
+TEST_F(InstanceTest, AnExitThatSkipsTheStopStillEndsTheProcessAndItsFiles) {
+  // What the X library does when the display goes away: exit() from under the program.
+  Child child = Spawn({"exit", root_, "Exiting"});
+  ASSERT_EQ(ReadLine(child), "ready");
+  const pid_t pid = child.pid;
+  EXPECT_EQ(FilesOf(pid).size(), 3u);
+  EXPECT_EQ(End(child), 3) << "not hung until the helper's alarm (" << 128 + SIGALRM << ")";
+  EXPECT_TRUE(FilesOf(pid).empty());
+  EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Exiting"), nullptr);
+}
+
 TEST_F(InstanceTest, ProcessesOnAnotherDeviceRootAreNotSeenAndStaleFilesGo) {
   char pattern[] = "/tmp/wendaro-other-root-XXXXXX";
   ASSERT_TRUE(mkdtemp(pattern));

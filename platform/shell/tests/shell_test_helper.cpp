@@ -9,7 +9,10 @@
 //                     looks for that window; prints "second" and ends when it finds one,
 //                     else makes it, prints "first" and runs until its input closes;
 //   find ROOT TITLE   looks for that window once and brings it forward; prints "found"
-//                     or "none" and the instance directory it used.
+//                     or "none" and the instance directory it used;
+//   exit ROOT TITLE   makes that window, prints "ready" and, once its input closes, ends
+//                     with exit(3) without stopping the platform, as a library does when
+//                     the display goes away.
 // Every mode is killed by an alarm after 20 seconds.
 #include <unistd.h>
 
@@ -137,11 +140,21 @@ int Find(const std::u16string& title) {
   return 0;
 }
 
+int ExitAtOnce(const std::u16string& title) {
+  MakeMain(title);
+  Say("ready");
+  char rest;
+  while (read(0, &rest, 1) > 0) {
+  }
+  std::exit(3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* out = std::getenv("WENDARO_PROBE_OUT")) return Probe(out, argc, argv);
-  const bool moded = argc == 4 && (!std::strcmp(argv[1], "race") || !std::strcmp(argv[1], "find"));
+  const bool moded =
+      argc == 4 && (!std::strcmp(argv[1], "race") || !std::strcmp(argv[1], "find") || !std::strcmp(argv[1], "exit"));
   if (argc != 3 && !moded) return 2;
   alarm(20);
   const char* root = moded ? argv[2] : argv[1];
@@ -156,5 +169,6 @@ int main(int argc, char** argv) {
   RegisterClass(&wc);
   const std::u16string title = platform::device::Utf16FromUtf8(argv[moded ? 3 : 2]);
   if (!moded) return Instance(title);
+  if (!std::strcmp(argv[1], "exit")) return ExitAtOnce(title);
   return !std::strcmp(argv[1], "race") ? Race(title) : Find(title);
 }

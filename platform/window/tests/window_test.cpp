@@ -432,6 +432,26 @@ TEST_F(WindowTest, DestroyingAnActiveOwnedWindowGivesTheActivationBackToItsOwner
   EXPECT_EQ(GetActiveWindow(), owner) << "not the front-most window " << other;
 }
 
+TEST_F(WindowTest, FocusMovedIntoAnotherWindowIsLostByTheControlThatHadIt) {
+  HWND a = CreateWindow(u"Recorder", u"a", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND inA = CreateWindow(u"Recorder", u"ca", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, a, nullptr, nullptr, nullptr);
+  HWND b = CreateWindow(u"Recorder", u"b", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND inB = CreateWindow(u"Recorder", u"cb", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, b, nullptr, nullptr, nullptr);
+  SetFocus(inA);
+  ASSERT_EQ(GetFocus(), inA);
+  logged.clear();
+  SetFocus(inB);
+  EXPECT_EQ(GetFocus(), inB);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(Only("ca:"), std::vector<std::string>{"ca:killfocus"}) << "a control that draws its focus must hear of it";
+  EXPECT_EQ(Only("cb:"), std::vector<std::string>{"cb:setfocus"});
+  // And back again.
+  logged.clear();
+  SetFocus(a);
+  EXPECT_EQ(GetFocus(), a);
+  EXPECT_EQ(Only("cb:"), std::vector<std::string>{"cb:killfocus"});
+}
+
 TEST_F(WindowTest, QuitEndsTheLoopWithItsCode) {
   Push(CallStep([] { PostQuitMessage(7); }));
   int code = -1;
