@@ -159,7 +159,7 @@ TEST_F(InstanceTest, ASecondProcessFindsTheFirstByClassAndTitleAndBringsItForwar
 // A start that finds no other copy holds the start claim until it shows a window. One that
 // never does lets the next start through once the claim ends, with nothing else to wake it.
 TEST_F(InstanceTest, AStartClaimWithoutAWindowEndsOnItsOwn) {
-  const int fd = open((dir_ + "/start.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = open((dir_ + "/" + platform::shell::StartLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   // A claim left from starting the platform ends first, so that this start's is the only
   // one, and the listener is left asleep with nothing to wake it for.
@@ -338,9 +338,14 @@ TEST_F(InstanceTest, ProcessesOnAnotherDeviceRootAreNotSeenAndStaleFilesGo) {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s.sock", stale.c_str());
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(fd);
+  // The start lock of a device root that no process runs on goes too; this root's stays.
+  const std::string goneRoot = dir_ + "/start.0123456789abcdef.lock";
+  std::ofstream(goneRoot).flush();
   EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Probe Title"), nullptr);
   for (const char* ending : {".lock", ".windows", ".sock"})
     EXPECT_FALSE(fs::exists(stale + ending)) << ending << " removed once found stale";
+  EXPECT_FALSE(fs::exists(goneRoot));
+  EXPECT_TRUE(fs::exists(dir_ + "/" + platform::shell::StartLockFile()));
 }
 
 // Two helpers under the same changed environment: an instance, and a start that looks
