@@ -53,7 +53,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/platform/win
 # The dialogs are laid out for the narrow face of fonts-liberation (fonts-liberation2 has
 # none): without it every text is wider and many are cut. The manual opens with the
 # desktop's opener.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# libcurl is loaded at the first request rather than linked, so it is named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # The feeds' socket unit is enabled for every user's session, and disabled on removal.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${desktop}/postinst;${desktop}/prerm")

@@ -44,13 +44,16 @@ void DrawParallels(HDC dc) {
 void DrawTerminatorAndHatching(HDC dc, double declination, int offset) {
   const int direction = declination > 0 ? 1 : -1;
   const int hatchEnd = 7 * (88 + 90 * direction) / 9;  // 138 below the map's south, or -1 above its north
+  // A column's boundary piece ends at the latitude where the next column's begins: each
+  // latitude is worked out once.
+  int latitude = TerminatorLatitude(-offset, declination);
   for (int i = 0; i < MAP_COLUMNS; ++i) {
     const int hourAngle = i - offset;
-    const int latitude = TerminatorLatitude(hourAngle, declination);
     const int nextLatitude = TerminatorLatitude(hourAngle + 1, declination);
     const int x = 3 * i / 4;
     DrawMapSegment(dc, x, LatitudeRow(latitude), (3 * i + 3) / 4, LatitudeRow(nextLatitude));
     if (hourAngle % MAP_HATCH_STEP == 0) DrawMapSegment(dc, x, LatitudeRow(latitude), x, hatchEnd);
+    latitude = nextLatitude;
   }
 }
 

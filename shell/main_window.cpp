@@ -1,6 +1,8 @@
 // Start-up, the main dialog and page switching.
 #include "shell/main_window.h"
 
+#include <cstdlib>
+
 #include "platform/controls/controls.h"
 #include "platform/shell/shell.h"
 #include "platform/window/resources.h"
@@ -71,6 +73,15 @@ HWND CreatePage(int pageId, HWND owner) {
                            owner, row.proc, row.portrait);
 }
 
+// For measuring one page from the first frame on: WENDARO_START_PAGE=N (a PageId) in the
+// environment brings page N forward at start, as if it were chosen from the Services menu.
+// -1 without it or for anything else.
+int StartPageForMeasuring() {
+  const char* text = std::getenv("WENDARO_START_PAGE");
+  if (!text || text[0] < '0' || text[0] > '8' || text[1] != '\0') return -1;
+  return text[0] - '0';
+}
+
 // Return on the tabs goes into the page they show, where the page's focus was, instead
 // of reaching the dialog as its OK command, which would end the program.
 LRESULT TabsKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -113,6 +124,7 @@ void InitMainDialog(HWND dialog) {
   currentPage = pages[0];
   currentPageId = 0;
   packingListShown = false;
+  if (const int start = StartPageForMeasuring(); start > 0) ShowPage(start, false);
 }
 
 // `behind`: shown without coming forward, under whatever window is in front.

@@ -15,7 +15,6 @@ struct Static {
   UINT imageType = IMAGE_BITMAP;
 };
 
-
 void DeleteImage(Static* s) {
   if (!s->image) return;
   if (s->imageType == IMAGE_ICON) DestroyIcon(HICON(s->image));
@@ -83,6 +82,13 @@ void PaintImage(HWND window, HDC dc, const Static* s, const RECT& client) {
   DrawImage(dc, s->image, s->imageType, x, y);
 }
 
+// Pages set their labels at every tick: only a text that differs is painted again.
+void SetText(HWND window, const WCHAR* text) {
+  if (WindowText(window) == std::u16string_view(text ? text : u"")) return;
+  DefWindowProc(window, WM_SETTEXT, 0, LPARAM(text));
+  InvalidateRect(window, nullptr, TRUE);
+}
+
 void Paint(HWND window, const Static* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
@@ -123,8 +129,7 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // the paint fills the background itself
     case WM_SETTEXT:
-      DefWindowProc(window, message, wParam, lParam);
-      InvalidateRect(window, nullptr, TRUE);
+      SetText(window, reinterpret_cast<const WCHAR*>(lParam));
       return TRUE;
     case WM_SETFONT:
       if (s) s->font = HFONT(wParam);

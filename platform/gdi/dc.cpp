@@ -17,10 +17,11 @@ HDC NewDc(Surface* target, bool window, POINT origin, const Region& clip) {
   d->origin = origin;
   d->baseClip = clip;
   d->clip = clip;
-  d->pen = GetStockObject(BLACK_PEN);
-  d->brush = GetStockObject(WHITE_BRUSH);
-  d->font = GetStockObject(SYSTEM_FONT);
-  for (HGDIOBJ h : {d->pen, d->brush, d->font}) Find(reinterpret_cast<uintptr_t>(h))->selections++;
+  for (auto [slot, stock] : {std::pair{&d->pen, BLACK_PEN}, {&d->brush, WHITE_BRUSH}, {&d->font, SYSTEM_FONT}}) {
+    slot->handle = GetStockObject(stock);
+    slot->record = Find(reinterpret_cast<uintptr_t>(slot->handle));
+    slot->record->selections++;
+  }
   return reinterpret_cast<HDC>(Insert(std::move(d)));
 }
 
@@ -28,7 +29,8 @@ HDC NewDc(Surface* target, bool window, POINT origin, const Region& clip) {
 BOOL EraseDc(HDC handle) {
   Dc* d = FindDc(handle);
   if (!d) return FALSE;
-  for (HGDIOBJ h : {d->bitmap, d->pen, d->brush, d->font}) ReleaseSelection(h);
+  for (const Selected* s : {&d->bitmap, &d->pen, &d->brush, &d->font})
+    if (s->record) s->record->selections--;
   Erase(reinterpret_cast<uintptr_t>(handle));
   return TRUE;
 }
@@ -75,7 +77,7 @@ HDC CreateCompatibleDC(HDC) {
   Bitmap* bm = FindBitmap(b);
   HDC dc = NewDc(&bm->surface, false, POINT{0, 0}, Region(RECT{0, 0, 1, 1}));
   Dc* d = FindDc(dc);
-  d->bitmap = b;
+  d->bitmap = Selected{b, bm};
   bm->selections++;
   return dc;
 }

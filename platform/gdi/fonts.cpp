@@ -1,10 +1,12 @@
-// Fonts: the dialog's sans-serif family found once through fontconfig, host families asked
-// for by name, FreeType faces, sized instances with their glyph caches, font objects and
-// text metrics.
+// Fonts: the dialog's sans-serif family found once, where its package installs it or
+// through fontconfig, host families asked for by name, FreeType faces, sized instances with
+// their glyph caches, font objects and text metrics.
 #include "platform/gdi/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_DRIVER_H
@@ -79,16 +81,70 @@ bool MatchFamily(const char* name, Family* family) {
   return true;
 }
 
-// Finds the files once, then lets fontconfig go: its configuration is the biggest memory
-// cost of text and nothing needs it afterwards.
+// Where Debian's font packages (fonts-liberation2, fonts-liberation, fonts-dejavu-core) put
+// the families we ask for, by style. Opening these directly spares the start-up
+// fontconfig's configuration, which costs more than everything else before the first frame.
+struct InstalledFamily {
+  const char* name;
+  const char* files[kStyles];
+};
+const InstalledFamily kInstalledFamilies[] = {
+    {"Liberation Sans Narrow",
+     {"/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Italic.ttf",
+      "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-BoldItalic.ttf"}},
+    {"Liberation Sans",
+     {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf"}},
+    {"DejaVu Sans",
+     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"}},
+};
+
+bool IsRegularFile(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The files of a family where its package installs them; false unless its regular file is
+// there. A style without its file is drawn from the regular one.
+bool FindInstalled(const char* name, Family* family) {
+  for (const InstalledFamily& installed : kInstalledFamilies) {
+    if (strcasecmp(installed.name, name) != 0 || !IsRegularFile(installed.files[0])) continue;
+    for (int s = 0; s < kStyles; ++s) family->files[s] = IsRegularFile(installed.files[s]) ? installed.files[s] : "";
+    return true;
+  }
+  return false;
+}
+
+// The files of a family: where its package installs it, else as fontconfig, taken up for
+// this alone and let go again, names them; false when the host has no such family.
+bool FindFamily(const char* name, Family* family) {
+  if (FindInstalled(name, family)) return true;
+  if (!FcInit()) return false;
+  const bool found = MatchFamily(name, family);
+  FcFini();
+  return found;
+}
+
+// Finds the dialog's family once: the first of kFamilies installed where its package puts
+// it or that fontconfig knows. fontconfig is loaded only when a family is elsewhere and let
+// go at once: its configuration is the biggest memory cost of text.
 void Resolve() {
   if (resolved) return;
   resolved = true;
   families.emplace_back();
-  if (!FcInit()) return;
-  for (const char* name : kFamilies)
+  bool fontconfig = false;  // loaded
+  for (const char* name : kFamilies) {
+    if (FindInstalled(name, &families[0])) break;
+    if (!fontconfig && !(fontconfig = FcInit())) continue;
     if (MatchFamily(name, &families[0])) break;
-  FcFini();
+  }
+  if (fontconfig) FcFini();
   FT_Init_FreeType(&library);
   FT_UInt classic = TT_INTERPRETER_VERSION_35;  // hints across as well as down
   FT_Property_Set(library, "truetype", "interpreter-version", &classic);
@@ -96,7 +152,7 @@ void Resolve() {
 
 // The family that draws `font`: the one its face name names when the host has it. The
 // device's own faces ("System", "Tahoma") and no name at all are the dialog's family.
-// A name is looked up once, with fontconfig taken up again for just that.
+// A name is looked up once.
 int FamilyFor(const Font* font) {
   Resolve();
   std::string name, lower;
@@ -110,12 +166,9 @@ int FamilyFor(const Font* font) {
   if (known != familyByName.end()) return known->second;
   int index = 0;
   Family family;
-  if (families.size() < kMaxFamilies && FcInit()) {
-    if (MatchFamily(name.c_str(), &family)) {
-      families.push_back(family);
-      index = int(families.size()) - 1;
-    }
-    FcFini();
+  if (families.size() < kMaxFamilies && FindFamily(name.c_str(), &family)) {
+    families.push_back(family);
+    index = int(families.size()) - 1;
   }
   familyByName[lower] = index;
   return index;
@@ -269,7 +322,7 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
 
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm) {
   Dc* d = FindDc(dc);
-  Font* font = d ? FindFont(d->font) : nullptr;
+  Font* font = d ? static_cast<Font*>(d->font.record) : nullptr;
   if (!font || !tm) return FALSE;
   FontInstance* f = InstanceFor(font);
   *tm = TEXTMETRIC{};

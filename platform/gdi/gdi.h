@@ -55,7 +55,7 @@ struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; ULONG_PTR lbHatch; };
 
 HDC CreateCompatibleDC(HDC dc);           // a memory DC holding a 1 x 1 stock bitmap
 BOOL DeleteDC(HDC dc);                    // memory DCs only; selected objects survive
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // 32-bit, black
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // 32-bit, contents undefined until drawn
 // 32-bit bitmaps only (planes 1, bitsPerPixel 32); bits, if given, are top-down 0x00RRGGBB.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HPEN CreatePen(int style, int width, COLORREF color);

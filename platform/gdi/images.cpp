@@ -7,6 +7,7 @@
 
 #include "platform/gdi/images.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/picture_cache.h"
 #include "platform/system/below_root.h"
 
 using namespace platform;
@@ -19,28 +20,65 @@ namespace {
 // is well under a megabyte.
 constexpr off_t kMaxFileBytes = 4L << 20;
 
-// One open, one fstat and the reads. The open never follows a link out of the root and
-// never waits on a FIFO in the picture's place.
-bool ReadDeviceFile(const WCHAR* devicePath, std::vector<uint8_t>* bytes) {
+// An image file opened for reading, with what fstat said of it.
+struct OpenFile {
   platform::device::HostFd fd;
-  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY, 0, &fd)) {
+  struct stat info{};
+};
+
+// Opens a picture file by device path as every device file opens, never through a link out
+// of the root and never waiting on a FIFO in the picture's place, with the fstat that open
+// takes: false (with the last error set) unless it is there and of a sane size. Pages load
+// their pictures at every paint; the picture cache goes by what this fstat says.
+bool OpenImageFile(const WCHAR* devicePath, OpenFile* file) {
+  // Non-blocking as the open takes it: for the regular file it must be, reads are the same.
+  if (platform::device::OpenDeviceFile(devicePath, O_RDONLY | O_NONBLOCK, 0, &file->fd, &file->info)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  struct stat info;
-  bool ok = ::fstat(fd.Get(), &info) == 0 && info.st_size <= kMaxFileBytes;
-  if (ok) {
-    bytes->resize(size_t(info.st_size));
-    size_t done = 0;
-    while (ok && done < bytes->size()) {
-      const ssize_t n = ::read(fd.Get(), bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += size_t(n);
-    }
+  if (file->info.st_size > kMaxFileBytes) {
+    SetLastError(ERROR_READ_FAULT);
+    return false;
   }
-  if (!ok) SetLastError(ERROR_READ_FAULT);
-  return ok;
+  return true;
+}
+
+bool ReadOpenFile(const OpenFile& file, std::vector<uint8_t>* bytes) {
+  bytes->resize(size_t(file.info.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::read(file.fd.Get(), bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      SetLastError(ERROR_READ_FAULT);
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A bitmap from a file by device path, every pixel repeated `enlarge` times each way: a
+// file unchanged since it was last decoded comes from the picture cache, anything else is
+// read and decoded.
+HBITMAP LoadBitmapFile(const WCHAR* devicePath, int enlarge) {
+  OpenFile file;
+  if (!devicePath || !OpenImageFile(devicePath, &file)) return nullptr;
+  const PictureKey key{devicePath, enlarge};
+  const FileIdentity identity = IdentityOf(file.info);
+  if (HBITMAP cached = BitmapFromCache(key, identity)) return cached;
+  std::vector<uint8_t> bytes;
+  if (!ReadOpenFile(file, &bytes)) return nullptr;
+  HBITMAP bitmap = CreateBitmapFromFileBytes(bytes.data(), bytes.size(), enlarge);
+  if (bitmap) KeepInCache(key, identity, bitmap);
+  return bitmap;
+}
+
+HICON LoadIconFile(const WCHAR* devicePath, int cx, int cy) {
+  OpenFile file;
+  std::vector<uint8_t> bytes;
+  if (!devicePath || !OpenImageFile(devicePath, &file) || !ReadOpenFile(file, &bytes)) return nullptr;
+  return CreateIconFromFileBytes(bytes.data(), bytes.size(), cx, cy);
 }
 
 // Nearest-pixel scaling of an image to w x h.
@@ -84,10 +122,8 @@ HICON CreateIconFromFileBytes(const uint8_t* data, size_t size, int width, int h
 }
 
 HANDLE LoadImageFile(const WCHAR* devicePath, UINT type, int cx, int cy) {
-  std::vector<uint8_t> bytes;
-  if (!ReadDeviceFile(devicePath, &bytes)) return nullptr;
-  if (type == IMAGE_BITMAP) return CreateBitmapFromFileBytes(bytes.data(), bytes.size());
-  if (type == IMAGE_ICON) return CreateIconFromFileBytes(bytes.data(), bytes.size(), cx, cy);
+  if (type == IMAGE_BITMAP) return LoadBitmapFile(devicePath, 1);
+  if (type == IMAGE_ICON) return LoadIconFile(devicePath, cx, cy);
   return nullptr;
 }
 
@@ -111,12 +147,9 @@ std::u16string TwiceSizePath(const WCHAR* devicePath) {
 // On a 192-dpi screen the picture drawn at twice the size, when it is installed; else the
 // picture itself, enlarged pixel for pixel, so that a page's copy at twice the size shows it whole.
 HBITMAP SHLoadDIBitmap(const WCHAR* devicePath) {
-  if (!devicePath || DisplayScale() == 1) return HBITMAP(LoadImageFile(devicePath, IMAGE_BITMAP, 0, 0));
-  std::vector<uint8_t> bytes;
-  if (ReadDeviceFile(TwiceSizePath(devicePath).c_str(), &bytes))
-    if (HBITMAP b = CreateBitmapFromFileBytes(bytes.data(), bytes.size())) return b;
-  if (!ReadDeviceFile(devicePath, &bytes)) return nullptr;
-  return CreateBitmapFromFileBytes(bytes.data(), bytes.size(), DisplayScale());
+  if (!devicePath || DisplayScale() == 1) return LoadBitmapFile(devicePath, 1);
+  if (HBITMAP b = LoadBitmapFile(TwiceSizePath(devicePath).c_str(), 1)) return b;
+  return LoadBitmapFile(devicePath, DisplayScale());
 }
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {

@@ -2,28 +2,86 @@
 // system colours and live-object counts.
 #include "platform/gdi/objects.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace platform::gdi {
 namespace {
 
-constexpr int kIndexBits = 20;                       // up to a million live objects
-constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
-constexpr uintptr_t kTag = uintptr_t(0x5D) << 40;    // marks our handles among other numbers
 constexpr int kMaxPixels = 4096 * 4096;              // largest bitmap we agree to make
 
-struct Slot {
-  std::unique_ptr<Object> object;
-  uint32_t generation = 1;  // bumped on every erase so old handles stop matching
+// Guards the table's changes, each a few instructions long: cheaper than a mutex when,
+// as nearly always, one thread draws and nobody waits.
+class SpinLock {
+ public:
+  void lock() { while (held_.test_and_set(std::memory_order_acquire)) std::this_thread::yield(); }
+  void unlock() { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_ = ATOMIC_FLAG_INIT;
 };
 
-std::recursive_mutex tableLock;      // guards slots and freeSlots
-std::vector<Slot> slots;             // index 0 unused
-std::vector<uint32_t> freeSlots;     // erased indices ready for reuse
+SpinLock tableLock;                    // guards slotCount, freeSlots, new chunks, spareObjects
+uint32_t slotCount = 1;                // slots ever used; index 0 unused
+std::vector<uint32_t> freeSlots;       // erased indices ready for reuse
 
-uintptr_t MakeHandle(uint32_t index, uint32_t generation) {
-  return kTag | (uintptr_t(generation & 0xFFFFF) << kIndexBits) | index;
+// The map's overlay makes and deletes a pen for each of its hundreds of segments: the
+// records of deleted pens and brushes are used again rather than freed and allocated.
+constexpr size_t kSpareObjects = 16;
+std::vector<std::unique_ptr<Object>> spareObjects;
+
+// A new record of type T for `kind`, a spare one if there is one.
+template <typename T> std::unique_ptr<T> NewRecord(Kind kind) {
+  std::unique_ptr<T> record;
+  {
+    std::lock_guard<SpinLock> hold(tableLock);
+    for (auto it = spareObjects.rbegin(); it != spareObjects.rend(); ++it)
+      if ((*it)->kind == kind) {
+        record.reset(static_cast<T*>(it->release()));
+        spareObjects.erase(std::next(it).base());
+        break;
+      }
+  }
+  if (record) *record = T{};
+  else record = std::make_unique<T>();
+  record->kind = kind;
+  return record;
+}
+
+// Keeps an erased pen or brush for NewRecord while there is room; anything else stays in
+// `gone`, to be freed.
+void KeepRecord(std::unique_ptr<Object>* gone) {
+  if ((*gone)->kind != Kind::Pen && (*gone)->kind != Kind::Brush) return;
+  std::lock_guard<SpinLock> hold(tableLock);
+  if (spareObjects.size() < kSpareObjects) spareObjects.push_back(std::move(*gone));
+}
+
+// Pages make a back buffer and load their pictures at every paint and delete them at its
+// end, so the pixels of deleted bitmaps wait here for the next bitmap of the same size.
+// A bitmap's contents are undefined until it is drawn into, as on the device.
+constexpr size_t kSpareBuffers = 6;      // a Clocks frame frees four
+std::mutex spareLock;                    // bitmaps come and go on any thread
+std::vector<std::vector<uint32_t>> spareBuffers;  // least recently freed first
+
+std::vector<uint32_t> TakePixels(size_t count) {
+  {
+    std::lock_guard<std::mutex> hold(spareLock);
+    for (auto it = spareBuffers.rbegin(); it != spareBuffers.rend(); ++it)
+      if (it->size() == count) {
+        std::vector<uint32_t> pixels = std::move(*it);
+        spareBuffers.erase(std::next(it).base());
+        return pixels;
+      }
+  }
+  return std::vector<uint32_t>(count);
+}
+
+void KeepPixels(std::vector<uint32_t>&& pixels) {
+  std::lock_guard<std::mutex> hold(spareLock);
+  if (spareBuffers.size() >= kSpareBuffers) spareBuffers.erase(spareBuffers.begin());
+  spareBuffers.push_back(std::move(pixels));
 }
 
 // Shared read-only colours of the handheld look: white windows, black text, blue highlight.
@@ -57,9 +115,23 @@ const COLORREF kSysColors[COLOR_COUNT] = {
     RGB(0x00, 0x00, 0x00),  // static text
 };
 
-HGDIOBJ stockObjects[18];             // made on first use
-HBRUSH sysBrushes[COLOR_COUNT];       // made on first use
-HBITMAP stockBitmap;                  // the 1 x 1 bitmap a memory DC starts with
+std::mutex stockLock;                          // held while a stock object is made
+std::atomic<HGDIOBJ> stockObjects[18];         // made on first use
+std::atomic<HGDIOBJ> sysBrushes[COLOR_COUNT];  // made on first use
+std::atomic<HGDIOBJ> stockBitmap;              // the 1 x 1 bitmap a memory DC starts with
+
+// The stock object kept in `slot`, made with make() the first time; nullptr if make()
+// gives none. Read without a lock: device contexts take three stock objects each.
+template <typename F> HGDIOBJ Stock(std::atomic<HGDIOBJ>& slot, F make) {
+  if (HGDIOBJ h = slot.load(std::memory_order_acquire)) return h;
+  std::lock_guard<std::mutex> hold(stockLock);
+  HGDIOBJ h = slot.load(std::memory_order_relaxed);
+  if (!h) {
+    h = make();
+    slot.store(h, std::memory_order_release);
+  }
+  return h;
+}
 
 HGDIOBJ MakeStock(std::unique_ptr<Object> o) {
   o->stock = true;
@@ -68,81 +140,79 @@ HGDIOBJ MakeStock(std::unique_ptr<Object> o) {
 
 HGDIOBJ StockPen(int style, COLORREF color) {
   auto p = std::make_unique<Pen>();
-  p->kind = Kind::Pen; p->style = style; p->color = color;
+  p->kind = Kind::Pen;
+  p->style = style;
+  p->color = color;
   return MakeStock(std::move(p));
 }
 
 HGDIOBJ StockBrush(bool hollow, COLORREF color) {
   auto b = std::make_unique<Brush>();
-  b->kind = Kind::Brush; b->hollow = hollow; b->color = color;
+  b->kind = Kind::Brush;
+  b->hollow = hollow;
+  b->color = color;
   return MakeStock(std::move(b));
 }
 
-
-
-
-// Detaches every object from the DC and erases it.
-
-HGDIOBJ Swap(HGDIOBJ* slot, HGDIOBJ next, Object* o) {
-  HGDIOBJ previous = *slot;
-  ReleaseSelection(previous);
+// Selects `next` (record `o`) into a DC's slot, undoing the selection of what it held;
+// returns that.
+HGDIOBJ Swap(Selected* slot, HGDIOBJ next, Object* o) {
+  HGDIOBJ previous = slot->handle;
+  if (slot->record) slot->record->selections--;
   o->selections++;
-  *slot = next;
+  *slot = Selected{next, o};
   return previous;
 }
 
-
 }  // namespace
 
+std::atomic<Slot*> chunks[kChunks];
+
 uintptr_t Insert(std::unique_ptr<Object> object) {
-  std::lock_guard<std::recursive_mutex> hold(tableLock);
-  if (slots.empty()) slots.resize(1);
+  std::lock_guard<SpinLock> hold(tableLock);
   uint32_t index;
   if (!freeSlots.empty()) {
     index = freeSlots.back();
     freeSlots.pop_back();
   } else {
-    if (slots.size() > kIndexMask) return 0;
-    index = uint32_t(slots.size());
-    slots.emplace_back();
+    if (slotCount > kIndexMask) return 0;
+    index = slotCount++;
+    std::atomic<Slot*>& chunk = chunks[index >> kChunkBits];
+    if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Slot[kChunkSlots], std::memory_order_release);
   }
-  slots[index].object = std::move(object);
-  return MakeHandle(index, slots[index].generation);
-}
-
-Object* Find(uintptr_t handle) {
-  if ((handle & ~((uintptr_t(1) << 40) - 1)) != kTag) return nullptr;
-  uint32_t index = uint32_t(handle & kIndexMask);
-  std::lock_guard<std::recursive_mutex> hold(tableLock);
-  if (index == 0 || index >= slots.size()) return nullptr;
-  Slot& s = slots[index];
-  if (!s.object || MakeHandle(index, s.generation) != handle) return nullptr;
-  return s.object.get();
+  Slot* slot = SlotAt(index);
+  const uintptr_t handle = MakeHandle(index, slot->generation);
+  slot->object.store(object.release(), std::memory_order_release);
+  slot->handle.store(handle, std::memory_order_release);
+  return handle;
 }
 
 void Erase(uintptr_t handle) {
-  std::lock_guard<std::recursive_mutex> hold(tableLock);
-  if (!Find(handle)) return;
-  uint32_t index = uint32_t(handle & kIndexMask);
-  slots[index].object.reset();
-  slots[index].generation++;
-  freeSlots.push_back(index);
+  std::unique_ptr<Object> gone;
+  {
+    std::lock_guard<SpinLock> hold(tableLock);
+    if (!Find(handle)) return;
+    const uint32_t index = uint32_t(handle & kIndexMask);
+    Slot* slot = SlotAt(index);
+    if (!slot) return;
+    slot->handle.store(0, std::memory_order_release);
+    gone.reset(slot->object.exchange(nullptr, std::memory_order_acq_rel));
+    slot->generation++;
+    freeSlots.push_back(index);
+  }
+  if (gone->kind == Kind::Bitmap && !static_cast<Bitmap*>(gone.get())->surface.pixels.empty())
+    KeepPixels(std::move(static_cast<Bitmap*>(gone.get())->surface.pixels));
+  KeepRecord(&gone);
 }
 
 HBITMAP StockBitmap() {
-  std::lock_guard<std::recursive_mutex> hold(tableLock);
-  if (!stockBitmap) {
+  return Stock(stockBitmap, [] {
     auto b = std::make_unique<Bitmap>();
     b->kind = Kind::Bitmap;
     b->surface.Resize(1, 1);
     b->surface.pixels[0] = 0;
-    stockBitmap = MakeStock(std::move(b));
-  }
-  return stockBitmap;
-}
-
-void ReleaseSelection(HGDIOBJ h) {
-  if (Object* o = Find(reinterpret_cast<uintptr_t>(h))) o->selections--;
+    return MakeStock(std::move(b));
+  });
 }
 
 Brush* FindBrush(HGDIOBJ h) {
@@ -157,7 +227,7 @@ HBITMAP NewBitmap(int width, int height) {
   b->kind = Kind::Bitmap;
   b->surface.width = width;
   b->surface.height = height;
-  b->surface.pixels.assign(size_t(width) * size_t(height), 0u);
+  b->surface.pixels = TakePixels(size_t(width) * size_t(height));
   b->surface.damage = RECT{0, 0, width, height};
   return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
 }
@@ -190,10 +260,10 @@ Surface* BitmapSurface(HBITMAP bitmap) {
 
 
 LiveObjects CountLiveObjects() {
-  std::lock_guard<std::recursive_mutex> hold(tableLock);
+  std::lock_guard<SpinLock> hold(tableLock);
   LiveObjects n;
-  for (const Slot& s : slots) {
-    const Object* o = s.object.get();
+  for (uint32_t index = 1; index < slotCount; ++index) {
+    const Object* o = SlotAt(index)->object.load(std::memory_order_acquire);
     if (!o || o->stock) continue;
     switch (o->kind) {
       case Kind::Dc: n.dcs++; break;
@@ -230,8 +300,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL) return nullptr;
-  auto p = std::make_unique<Pen>();
-  p->kind = Kind::Pen;
+  std::unique_ptr<Pen> p = NewRecord<Pen>(Kind::Pen);
   p->style = style;
   p->width = width < 1 ? 1 : width;
   p->color = color & 0x00FFFFFF;
@@ -239,38 +308,34 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  auto b = std::make_unique<Brush>();
-  b->kind = Kind::Brush;
+  std::unique_ptr<Brush> b = NewRecord<Brush>(Kind::Brush);
   b->color = color & 0x00FFFFFF;
   return reinterpret_cast<HBRUSH>(Insert(std::move(b)));
 }
 
 HGDIOBJ GetStockObject(int which) {
   if (which < 0 || which >= int(sizeof stockObjects / sizeof *stockObjects)) return nullptr;
-  std::lock_guard<std::recursive_mutex> hold(platform::gdi::tableLock);
-  HGDIOBJ& h = stockObjects[which];
-  if (h) return h;
-  switch (which) {
-    case WHITE_BRUSH: h = StockBrush(false, RGB(255, 255, 255)); break;
-    case LTGRAY_BRUSH: h = StockBrush(false, RGB(192, 192, 192)); break;
-    case GRAY_BRUSH: h = StockBrush(false, RGB(128, 128, 128)); break;
-    case DKGRAY_BRUSH: h = StockBrush(false, RGB(64, 64, 64)); break;
-    case BLACK_BRUSH: h = StockBrush(false, RGB(0, 0, 0)); break;
-    case NULL_BRUSH: h = StockBrush(true, 0); break;
-    case WHITE_PEN: h = StockPen(PS_SOLID, RGB(255, 255, 255)); break;
-    case BLACK_PEN: h = StockPen(PS_SOLID, RGB(0, 0, 0)); break;
-    case NULL_PEN: h = StockPen(PS_NULL, 0); break;
-    case SYSTEM_FONT:
-    case DEFAULT_GUI_FONT: {
-      auto f = std::make_unique<Font>();
-      f->kind = Kind::Font;
-      f->logical.lfWeight = FW_NORMAL;
-      h = MakeStock(std::move(f));
-      break;
+  return Stock(stockObjects[which], [which]() -> HGDIOBJ {
+    switch (which) {
+      case WHITE_BRUSH: return StockBrush(false, RGB(255, 255, 255));
+      case LTGRAY_BRUSH: return StockBrush(false, RGB(192, 192, 192));
+      case GRAY_BRUSH: return StockBrush(false, RGB(128, 128, 128));
+      case DKGRAY_BRUSH: return StockBrush(false, RGB(64, 64, 64));
+      case BLACK_BRUSH: return StockBrush(false, RGB(0, 0, 0));
+      case NULL_BRUSH: return StockBrush(true, 0);
+      case WHITE_PEN: return StockPen(PS_SOLID, RGB(255, 255, 255));
+      case BLACK_PEN: return StockPen(PS_SOLID, RGB(0, 0, 0));
+      case NULL_PEN: return StockPen(PS_NULL, 0);
+      case SYSTEM_FONT:
+      case DEFAULT_GUI_FONT: {
+        auto f = std::make_unique<Font>();
+        f->kind = Kind::Font;
+        f->logical.lfWeight = FW_NORMAL;
+        return MakeStock(std::move(f));
+      }
+      default: return nullptr;
     }
-    default: return nullptr;
-  }
-  return h;
+  });
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
@@ -285,7 +350,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case Kind::Font: return Swap(&d->font, object, o);
     case Kind::Bitmap: {
       if (d->window) return nullptr;
-      if (object == d->bitmap) return object;
+      if (object == d->bitmap.handle) return object;
       if (o->selections > 0 && !o->stock) return nullptr;  // already in another DC
       Bitmap* b = static_cast<Bitmap*>(o);
       HGDIOBJ previous = Swap(&d->bitmap, object, o);
@@ -302,10 +367,10 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
   Dc* d = FindDc(dc);
   if (!d) return nullptr;
   switch (kind) {
-    case OBJ_PEN: return d->pen;
-    case OBJ_BRUSH: return d->brush;
-    case OBJ_FONT: return d->font;
-    case OBJ_BITMAP: return d->bitmap;
+    case OBJ_PEN: return d->pen.handle;
+    case OBJ_BRUSH: return d->brush.handle;
+    case OBJ_FONT: return d->font.handle;
+    case OBJ_BITMAP: return d->bitmap.handle;
     default: return nullptr;
   }
 }
@@ -374,14 +439,5 @@ DWORD GetSysColor(int index) {
 HBRUSH GetSysColorBrush(int index) {
   index &= ~SYS_COLOR_INDEX_FLAG;
   if (index < 0 || index >= COLOR_COUNT) return nullptr;
-  std::lock_guard<std::recursive_mutex> hold(platform::gdi::tableLock);
-  if (!sysBrushes[index]) sysBrushes[index] = StockBrush(false, kSysColors[index]);
-  return sysBrushes[index];
+  return HBRUSH(Stock(sysBrushes[index], [index] { return StockBrush(false, kSysColors[index]); }));
 }
-
-
-
-
-
-
-

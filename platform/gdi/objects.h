@@ -1,6 +1,7 @@
 // Inside the drawing layer: the object table and the records behind each kind of handle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +46,13 @@ struct Icon : Object {
   std::vector<uint32_t> argb;  // width * height, 0xAARRGGBB, straight alpha
 };
 
+// An object selected into a DC: its handle and its record, which cannot go while it is
+// selected (DeleteObject refuses), so drawing calls need not look the handle up.
+struct Selected {
+  HGDIOBJ handle = nullptr;
+  Object* record = nullptr;
+};
+
 struct Dc : Object {
   Surface* target = nullptr;   // what drawing lands on
   bool window = false;         // made by CreateSurfaceDC
@@ -52,10 +60,10 @@ struct Dc : Object {
   POINT viewport{0, 0};        // added to origin by SetViewportOrgEx
   Region baseClip;             // the clip the DC was made with, surface coordinates
   Region clip;                 // baseClip narrowed by the clip calls
-  HBITMAP bitmap = nullptr;    // memory DCs: the selected bitmap
-  HPEN pen = nullptr;
-  HBRUSH brush = nullptr;
-  HFONT font = nullptr;
+  Selected bitmap;             // memory DCs: the selected bitmap
+  Selected pen;
+  Selected brush;
+  Selected font;
   COLORREF textColor = 0;
   COLORREF bkColor = 0x00FFFFFF;
   int bkMode = OPAQUE;
@@ -66,12 +74,50 @@ struct Dc : Object {
 // The table: handles carry a slot index, a generation and the kind, so a handle whose
 // object was deleted (or that was never issued) finds nothing.
 uintptr_t Insert(std::unique_ptr<Object> object);
-Object* Find(uintptr_t handle);
+void Erase(uintptr_t handle);
+
+constexpr int kIndexBits = 20;                       // up to a million live objects
+constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
+constexpr uintptr_t kTag = uintptr_t(0x5D) << 40;    // marks our handles among other numbers
+constexpr int kChunkBits = 10;                       // slots come in chunks of 1024
+constexpr uint32_t kChunkSlots = 1u << kChunkBits;
+constexpr uint32_t kChunks = uint32_t((kIndexMask + 1) >> kChunkBits);
+
+// Every drawing call looks handles up, thousands of times a frame, so lookups take no
+// lock: slots live in chunks that are never moved or freed, and both fields are atomic.
+// Insert and Erase take the table's lock.
+struct Slot {
+  std::atomic<uintptr_t> handle{0};        // the handle of the object in the slot; 0: none
+  std::atomic<Object*> object{nullptr};
+  uint32_t generation = 1;                 // bumped on every erase so old handles stop matching
+};
+extern std::atomic<Slot*> chunks[kChunks];  // made on demand, kept for the process's life
+
+inline uintptr_t MakeHandle(uint32_t index, uint32_t generation) {
+  return kTag | (uintptr_t(generation & 0xFFFFF) << kIndexBits) | index;
+}
+
+inline Slot* SlotAt(uint32_t index) {
+  Slot* chunk = chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? &chunk[index & (kChunkSlots - 1)] : nullptr;
+}
+
+// The object behind a handle, or nullptr. Erase clears the slot's handle before its
+// object and Insert sets it after, so an object read between two matching reads of the
+// handle is that handle's.
+inline Object* Find(uintptr_t handle) {
+  if ((handle & ~((uintptr_t(1) << 40) - 1)) != kTag) return nullptr;
+  const uint32_t index = uint32_t(handle & kIndexMask);
+  Slot* slot = index ? SlotAt(index) : nullptr;
+  if (!slot || slot->handle.load(std::memory_order_acquire) != handle) return nullptr;
+  Object* object = slot->object.load(std::memory_order_acquire);
+  return slot->handle.load(std::memory_order_acquire) == handle ? object : nullptr;
+}
+
 template <typename T> T* FindAs(const void* handle, Kind kind) {
   Object* o = Find(reinterpret_cast<uintptr_t>(handle));
   return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
 }
-void Erase(uintptr_t handle);
 
 inline Dc* FindDc(HDC dc) { return FindAs<Dc>(dc, Kind::Dc); }
 inline Bitmap* FindBitmap(HGDIOBJ h) { return FindAs<Bitmap>(h, Kind::Bitmap); }
@@ -81,8 +127,6 @@ inline Icon* FindIcon(HICON h) { return FindAs<Icon>(h, Kind::Icon); }
 // Brushes, including the system-colour values index + 1.
 Brush* FindBrush(HGDIOBJ h);
 
-// Undoes one selection of an object into a DC (nothing for an unknown handle).
-void ReleaseSelection(HGDIOBJ object);
 HBITMAP StockBitmap();                     // the 1 x 1 bitmap a memory DC starts with
 
 HBITMAP NewBitmap(int width, int height);  // nullptr when the size is not sane

@@ -5,6 +5,11 @@
 
 namespace platform::gdi {
 
+// Row loops (rows.cpp): `count` pixels set to `pixel`; `count` pixels copied but those
+// of colour `key` (rows that do not overlap).
+void FillRow(uint32_t* row, LONG count, uint32_t pixel);
+void KeyedRow(uint32_t* to, const uint32_t* from, LONG count, uint32_t key);
+
 // One drawing call's view of a DC: logical-to-surface offset and the clip. Every call that
 // paints builds one, paints through it, and reports its damage through it.
 class Canvas {
@@ -15,6 +20,7 @@ class Canvas {
     dx_ = dc_->origin.x + dc_->viewport.x;
     dy_ = dc_->origin.y + dc_->viewport.y;
     bounds_ = RectIntersect(dc_->clip.Bounds(), RECT{0, 0, s_->width, s_->height});
+    oneRect_ = dc_->clip.Rects().size() == 1;
   }
   bool Ok() const { return dc_ != nullptr; }
   Dc* dc() const { return dc_; }
@@ -36,18 +42,18 @@ class Canvas {
 
   bool Visible(LONG x, LONG y) const {
     if (!RectContains(bounds_, x, y)) return false;
-    const auto& rects = dc_->clip.Rects();
-    if (rects.size() == 1) return true;
-    for (const RECT& c : rects) if (RectContains(c, x, y)) return true;
+    if (oneRect_) return true;
+    for (const RECT& c : dc_->clip.Rects()) if (RectContains(c, x, y)) return true;
     return false;
   }
 
   void Fill(const RECT& r, uint32_t pixel) const {
     ForEachPiece(r, [&](const RECT& p) {
-      for (LONG y = p.top; y < p.bottom; ++y) {
-        uint32_t* row = &s_->At(0, y);
-        std::fill(row + p.left, row + p.right, pixel);
+      if (p.right - p.left == 1) {  // a column, as upright lines are
+        for (LONG y = p.top; y < p.bottom; ++y) s_->At(p.left, y) = pixel;
+        return;
       }
+      for (LONG y = p.top; y < p.bottom; ++y) FillRow(&s_->At(p.left, y), p.right - p.left, pixel);
     });
   }
 
@@ -61,6 +67,7 @@ class Canvas {
   Surface* s_ = nullptr;
   LONG dx_ = 0, dy_ = 0;
   RECT bounds_{0, 0, 0, 0};  // clip bounds within the surface
+  bool oneRect_ = false;     // the clip is the one rectangle bounds_
 };
 
 // The ternary raster operation `rop` (its index byte) on destination, source and pattern.

@@ -28,9 +28,9 @@ struct Copy {
 // One row of an operation without a source; the common ones skip the general formula.
 void PatternRow(uint8_t rop, uint32_t pattern, uint32_t* from, uint32_t* to) {
   switch (rop) {
-    case 0x00: std::fill(from, to, 0u); return;                        // BLACKNESS
-    case 0xFF: std::fill(from, to, 0x00FFFFFFu); return;               // WHITENESS
-    case 0xF0: std::fill(from, to, pattern); return;                   // PATCOPY
+    case 0x00: FillRow(from, LONG(to - from), 0u); return;             // BLACKNESS
+    case 0xFF: FillRow(from, LONG(to - from), 0x00FFFFFFu); return;    // WHITENESS
+    case 0xF0: FillRow(from, LONG(to - from), pattern); return;        // PATCOPY
     case 0x55: for (; from < to; ++from) *from ^= 0x00FFFFFF; return;  // DSTINVERT
     case 0x5A: for (; from < to; ++from) *from ^= pattern; return;     // PATINVERT
     default: for (; from < to; ++from) *from = ApplyRop3(rop, *from, 0, pattern);
@@ -63,28 +63,31 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       return;
     }
     // Source columns only grow from left to right, so the ones inside the source
-    // picture form one range [xa, xb).
-    columns.resize(size_t(p.right - p.left));
-    const LONG* col = columns.data() - p.left;
-    for (LONG x = p.left; x < p.right; ++x)
-      columns[size_t(x - p.left)] = copy.from.left + LONG(int64_t(x - d.left) * fw / dw);
+    // picture form one range [xa, xb). Unscaled, column x reads source column x + shift.
+    const LONG shift = copy.from.left - d.left;
     LONG xa = p.left, xb = p.right;
-    while (xa < xb && col[xa] < 0) ++xa;
-    while (xb > xa && col[xb - 1] >= copy.src->width) --xb;
+    const LONG* col = nullptr;
+    if (unscaled) {
+      xa = std::max(xa, -shift);
+      xb = std::min(xb, copy.src->width - shift);
+    } else {
+      columns.resize(size_t(p.right - p.left));
+      col = columns.data() - p.left;
+      for (LONG x = p.left; x < p.right; ++x)
+        columns[size_t(x - p.left)] = copy.from.left + LONG(int64_t(x - d.left) * fw / dw);
+      while (xa < xb && col[xa] < 0) ++xa;
+      while (xb > xa && col[xb - 1] >= copy.src->width) --xb;
+    }
     if (xa >= xb) return;
     for (LONG y = p.top; y < p.bottom; ++y) {
       LONG sy = copy.from.top + LONG(int64_t(y - d.top) * fh / dh);
       if (sy < 0 || sy >= copy.src->height) continue;
       uint32_t* row = &c.surface()->At(0, y);
       const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];
-      const uint32_t* straight = srow + col[xa] - xa;  // unscaled: source pixel of column x
+      const uint32_t* straight = srow + (xa + shift);  // unscaled: the source pixel of column xa
       if (copy.keyed) {
-        // Branch-free selects, so that the compiler can copy several pixels at once.
         if (unscaled) {
-          for (LONG x = xa; x < xb; ++x) {
-            uint32_t v = straight[x] & 0x00FFFFFF;
-            row[x] = v != copy.key ? v : row[x];
-          }
+          KeyedRow(row + xa, straight, xb - xa, copy.key);
         } else {
           for (LONG x = xa; x < xb; ++x) {
             uint32_t v = srow[col[x]] & 0x00FFFFFF;
@@ -92,10 +95,10 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
           }
         }
       } else if (copy.rop == 0xCC && unscaled) {
-        std::memcpy(row + xa, straight + xa, size_t(xb - xa) * 4);
+        std::memcpy(row + xa, straight, size_t(xb - xa) * 4);
       } else {
         for (LONG x = xa; x < xb; ++x) {
-          uint32_t v = (unscaled ? straight[x] : srow[col[x]]) & 0x00FFFFFF;
+          uint32_t v = (unscaled ? straight[x - xa] : srow[col[x]]) & 0x00FFFFFF;
           row[x] = copy.rop == 0xCC ? v : ApplyRop3(copy.rop, row[x], v, copy.pattern);
         }
       }
@@ -113,7 +116,7 @@ RECT Normalised(int x, int y, int w, int h) {
 
 // The pattern of the DC's brush; false for a hollow brush, which paints nothing.
 bool Pattern(const Canvas& c, uint32_t* pattern) {
-  Brush* b = FindBrush(c.dc()->brush);
+  const Brush* b = static_cast<const Brush*>(c.dc()->brush.record);
   if (!b || b->hollow) return false;
   *pattern = ToPixel(b->color);
   return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -57,8 +58,15 @@ class Region {
 
   void Subtract(const RECT& cut) {
     if (RectEmpty(cut)) return;
-    std::vector<RECT> out;
-    for (const RECT& r : rects_) SubtractOne(r, cut, &out);
+    // Most cuts (a child window, a window above) touch one or two of the pieces, and
+    // regions are made and cut at every paint: untouched regions stay as they are, and
+    // the pieces are rebuilt in one buffer kept for the purpose.
+    size_t first = 0;
+    while (first < rects_.size() && RectEmpty(RectIntersect(rects_[first], cut))) ++first;
+    if (first == rects_.size()) return;
+    static thread_local std::vector<RECT> out;
+    out.assign(rects_.begin(), rects_.begin() + std::ptrdiff_t(first));
+    for (size_t i = first; i < rects_.size(); ++i) SubtractOne(rects_[i], cut, &out);
     rects_.swap(out);
   }
 
@@ -71,7 +79,13 @@ class Region {
     rects_.insert(rects_.end(), piece.rects_.begin(), piece.rects_.end());
   }
 
-  void Add(const Region& other) { for (const RECT& r : other.rects_) Add(r); }
+  void Add(const Region& other) {
+    if (rects_.empty()) {  // as when a window is invalidated afresh: its pieces are disjoint already
+      rects_ = other.rects_;
+      return;
+    }
+    for (const RECT& r : other.rects_) Add(r);
+  }
 
   void Intersect(const RECT& keep) {
     std::vector<RECT> out;
@@ -83,6 +97,7 @@ class Region {
   }
 
   void Intersect(const Region& keep) {
+    if (SamePieces(keep)) return;  // a paint of a whole window: its update is what it shows
     std::vector<RECT> out;
     for (const RECT& r : rects_)
       for (const RECT& k : keep.rects_) {
@@ -95,6 +110,13 @@ class Region {
   void Offset(LONG dx, LONG dy) { for (RECT& r : rects_) r = RectOffset(r, dx, dy); }
 
  private:
+  bool SamePieces(const Region& other) const {
+    return rects_.size() == other.rects_.size() &&
+           std::equal(rects_.begin(), rects_.end(), other.rects_.begin(), [](const RECT& a, const RECT& b) {
+             return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+           });
+  }
+
   static void SubtractOne(const RECT& r, const RECT& cut, std::vector<RECT>* out) {
     RECT i = RectIntersect(r, cut);
     if (RectEmpty(i)) { out->push_back(r); return; }

@@ -30,8 +30,8 @@ BOOL PaintRounded(HDC dc, RECT box, int cornerWidth, int cornerHeight) {
   if (!c.Ok()) return FALSE;
   if (box.right < box.left) std::swap(box.left, box.right);
   if (box.bottom < box.top) std::swap(box.top, box.bottom);
-  Pen* pen = FindPen(c.dc()->pen);
-  Brush* brush = FindBrush(c.dc()->brush);
+  const Pen* pen = static_cast<const Pen*>(c.dc()->pen.record);
+  const Brush* brush = static_cast<const Brush*>(c.dc()->brush.record);
   bool hasPen = pen && pen->style != PS_NULL;
   bool hasBrush = brush && !brush->hollow;
   if (!hasPen) { box.right--; box.bottom--; }
@@ -75,7 +75,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
 BOOL Polygon(HDC dc, const POINT* points, int count) {
   Canvas c(dc);
   if (!c.Ok() || !points || count < 2) return FALSE;
-  Brush* brush = FindBrush(c.dc()->brush);
+  const Brush* brush = static_cast<const Brush*>(c.dc()->brush.record);
   RECT box{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
   for (int i = 1; i < count; ++i) box = RectUnion(box, RECT{points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
   RECT s = c.ToSurface(box);

@@ -30,7 +30,7 @@ void PaintRun(const Canvas& c, const Run& r, const Font* font, LONG x, LONG base
               const RECT& limit, RECT* damage);
 
 // The DC's font record, or null.
-inline Font* DcFont(Dc* d) { return d ? FindFont(d->font) : nullptr; }
+inline Font* DcFont(Dc* d) { return d ? static_cast<Font*>(d->font.record) : nullptr; }
 
 // count, or the length up to the NUL when count is negative.
 int TextLength(const WCHAR* text, int count);

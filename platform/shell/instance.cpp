@@ -10,9 +10,9 @@
 //             it, so a process that is busy or stopped is still found;
 //   .sock     a listener that takes "raise HANDLE" from processes of the same user.
 // Deciding who runs first is one unit across processes: a FindWindow that finds nothing
-// keeps the directory's start.lock until this process has published its next top-level
-// window (or for two seconds at most), so two starts at the same instant cannot both
-// miss each other. Files are made and removed under files.lock.
+// keeps its device root's start lock (start.<root hash>.lock) until this process has
+// published its next top-level window (or for two seconds at most), so two starts at the
+// same instant cannot both miss each other, while starts on other roots never wait for it. Files are made and removed under files.lock.
 //
 // Sections: files in the instance directory; the directory's locks; exits the program
 // sees; publishing; peers; the listener; starting and stopping; the window calls.
@@ -35,6 +35,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -77,9 +78,10 @@ struct Service {
   int directoryFd = -1;            // open on it: *at calls, and addresses too long for a path
   std::string prefix;              // "<root hash>-": processes on the same device root
   std::string name;                // this process's "<prefix><pid>"
+  std::string startLock;           // "start.<root hash>.lock", the claim of this root's starts
   int lockFd = -1;                 // <name>.lock, flocked while the process lives
   int listener = -1;
-  int wake[2] = {-1, -1};          // written to stop the listener
+  int wake[2] = {-1, -1};          // written to stop the listener, or when a start claim is taken
   std::thread listenThread, answerThread;
   std::atomic<bool> stopping{false};
   std::atomic<bool> handing{false};   // the answer thread waits for the interface thread
@@ -99,7 +101,7 @@ std::mutex remotesLock;
 std::vector<Remote> remotes;   // index i is handle kRemoteBase + 4 i
 
 std::mutex claimLock;               // guards the start claim
-int claimFd = -1;                   // start.lock while this process holds it
+int claimFd = -1;                   // the start lock while this process holds it
 Clock::time_point claimUntil;
 
 // The names the signal handler removes: fixed buffers, filled before it is installed.
@@ -217,9 +219,8 @@ void RemoveFilesOf(const std::string& stem) {
   for (const char* ending : {".sock", ".windows", ".windows.new", ".lock"}) RemoveInDirectory(stem + ending);
 }
 
-// The stems of every process with files in the directory (any device root).
-std::vector<std::string> Stems() {
-  std::set<std::string> found;
+// Every name in the instance directory.
+std::vector<std::string> DirectoryNames() {
   std::vector<std::string> out;
   const int fd = openat(service.directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -227,30 +228,47 @@ std::vector<std::string> Stems() {
     if (fd >= 0) close(fd);
     return out;
   }
-  while (dirent* entry = readdir(dir)) {
-    std::string file = entry->d_name;
+  while (dirent* entry = readdir(dir)) out.push_back(entry->d_name);
+  closedir(dir);
+  return out;
+}
+
+// The stems of every process with files in the directory (any device root).
+std::vector<std::string> Stems() {
+  std::set<std::string> found;
+  for (const std::string& file : DirectoryNames()) {
     const size_t dash = file.find('-');
     const size_t dot = file.find('.');
     if (dash == std::string::npos || dot == std::string::npos || dot < dash) continue;
     found.insert(file.substr(0, dot));
   }
-  closedir(dir);
-  out.assign(found.begin(), found.end());
-  return out;
+  return {found.begin(), found.end()};
 }
 
-// Removes what processes that are gone left behind. Call with files.lock held: then no
-// process is between making its files and locking them.
+// Removes what processes that are gone left behind, and the start locks of device roots
+// that no process runs on any more (whoever takes a root's start lock has its files
+// here first). Call with files.lock held: then no process is between making its files and
+// locking them.
 void RemoveStaleFiles() {
-  for (const std::string& stem : Stems())
+  std::set<std::string> roots = {service.prefix.substr(0, service.prefix.size() - 1)};
+  for (const std::string& stem : Stems()) {
     if (stem != service.name && !Alive(stem)) RemoveFilesOf(stem);
+    else roots.insert(stem.substr(0, stem.find('-')));
+  }
+  for (const std::string& file : DirectoryNames()) {
+    const std::string start = "start.", end = ".lock";
+    if (file.size() <= start.size() + end.size() || file.compare(0, start.size(), start) != 0 ||
+        file.compare(file.size() - end.size(), end.size(), end) != 0)
+      continue;
+    if (!roots.count(file.substr(start.size(), file.size() - start.size() - end.size()))) RemoveInDirectory(file);
+  }
 }
 
 // --- The directory's locks ----------------------------------------------------------------------
 
 // One of the directory's two locks, taken; -1 when another process kept it past
-// kStartWaitMs. start.lock is held by a start deciding whether it is first; files.lock
-// while files are made or removed.
+// kStartWaitMs. The start lock is held by a start deciding whether it is first;
+// files.lock while files are made or removed.
 int TakeDirectoryLock(const char* file) {
   const int fd = OpenInDirectory(file, O_RDWR | O_CREAT);
   if (fd < 0) return -1;
@@ -509,19 +527,32 @@ void Accept(std::vector<Client>* clients) {
   }
 }
 
+// The end of the start claim this process holds; none when it holds none.
+std::optional<Clock::time_point> ClaimEnd() {
+  std::lock_guard<std::mutex> hold(claimLock);
+  if (claimFd < 0) return std::nullopt;
+  return claimUntil;
+}
+
 // Serves every client at once, each within kRequestMs: a slow or stopped client is
-// dropped when its time is up and never holds up another.
+// dropped when its time is up and never holds up another. Between requests it sleeps
+// until a client's time or the start claim's is up, and with neither until something
+// arrives: a program that ticks once a second wakes for nothing else.
 void Listen() {
   std::vector<Client> clients;
   while (!service.stopping) {
     std::vector<pollfd> fds = {{service.listener, POLLIN, 0}, {service.wake[0], POLLIN, 0}};
-    Clock::time_point next = Clock::now() + std::chrono::milliseconds(kClaimMs / 4);
+    std::optional<Clock::time_point> next = ClaimEnd();
     for (const Client& c : clients) {
       fds.push_back(pollfd{c.fd, POLLIN, 0});
-      if (c.deadline < next) next = c.deadline;
+      if (!next || c.deadline < *next) next = c.deadline;
     }
-    if (poll(fds.data(), fds.size(), MillisecondsLeft(next)) < 0 && errno != EINTR) break;
-    if (fds[1].revents || service.stopping) break;
+    if (poll(fds.data(), fds.size(), next ? MillisecondsLeft(*next) : -1) < 0 && errno != EINTR) break;
+    if (service.stopping) break;
+    if (fds[1].revents) {  // a claim was taken: its end counts from now on
+      char taken[16];
+      (void)!read(service.wake[0], taken, sizeof taken);
+    }
     ReleaseExpiredClaim();
     std::vector<Client> still;
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -608,6 +639,7 @@ void CloseOwnFiles() {
 }  // namespace
 
 std::string InstanceDirectory() { return service.directory; }
+std::string StartLockFile() { return service.startLock; }
 
 void StartInstanceService() {
   if (Listening()) return;
@@ -618,6 +650,7 @@ void StartInstanceService() {
     if (service.directoryFd < 0) return;
   }
   service.prefix = RootHash() + "-";
+  service.startLock = "start." + RootHash() + ".lock";  // no dash: not a process's file
   service.name = service.prefix + std::to_string(getpid());
   const int files = TakeDirectoryLock("files.lock");
   if (files >= 0) RemoveStaleFiles();
@@ -684,9 +717,11 @@ HWND platform::win::FindRemoteWindow(const WCHAR* className, const WCHAR* window
   const std::u16string wantTitle = anyTitle ? u"" : LowerText(windowName);
   {
     std::lock_guard<std::mutex> hold(claimLock);
-    if (claimFd < 0) claimFd = TakeDirectoryLock("start.lock");
+    if (claimFd < 0) claimFd = TakeDirectoryLock(service.startLock.c_str());
     claimUntil = Clock::now() + std::chrono::milliseconds(kClaimMs);
   }
+  const char claimed = 0;
+  (void)!write(service.wake[1], &claimed, 1);  // the listener lets the claim go when it ends
   TidyDirectory();
   for (const std::string& peer : Peers()) {
     std::vector<PublishedWindow> windows;

@@ -58,6 +58,7 @@ bool NameInProgramDirectory(const WCHAR* file, const std::u16string& extension, 
 void StartInstanceService();
 void StopInstanceService();
 std::string InstanceDirectory();
+std::string StartLockFile();  // the name, in that directory, of this device root's start lock
 
 // A top-level window's class name and title, lower-cased, for comparisons.
 std::u16string LowerText(const std::u16string& text);

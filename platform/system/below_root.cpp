@@ -109,7 +109,7 @@ DWORD ErrorFromOpenErrno(int error, int directory, const std::string& relative) 
   }
 }
 
-DWORD OpenDeviceFile(const WCHAR* devicePath, int flags, mode_t mode, HostFd* fd) {
+DWORD OpenDeviceFile(const WCHAR* devicePath, int flags, mode_t mode, HostFd* fd, struct stat* info) {
   std::string relative;
   if (!ToRelativePath(devicePath, &relative)) return GetLastError();
   HostFd root = OpenRoot();
@@ -126,12 +126,13 @@ DWORD OpenDeviceFile(const WCHAR* devicePath, int flags, mode_t mode, HostFd* fd
     SetLastError(error);
     return error;
   }
-  struct stat info {};
-  if (::fstat(opened.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  struct stat status {};
+  if (::fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);  // directories and devices are not files here
     return ERROR_ACCESS_DENIED;
   }
   if (!(flags & (O_NONBLOCK | O_PATH))) ::fcntl(opened.Get(), F_SETFL, ::fcntl(opened.Get(), F_GETFL) & ~O_NONBLOCK);
+  if (info) *info = status;
   *fd = std::move(opened);
   return 0;
 }

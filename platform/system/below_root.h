@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/base/types.h"
@@ -39,9 +40,9 @@ HostFd OpenRoot();
 
 // Opens a regular file by device path: `flags` as for open(2), O_NOCTTY and O_CLOEXEC
 // added. A FIFO, socket, device or directory is refused (ERROR_ACCESS_DENIED) without
-// ever waiting on it. Returns 0 with *fd set, or the Win32 error (also set as the last
-// error).
-DWORD OpenDeviceFile(const WCHAR* devicePath, int flags, mode_t mode, HostFd* fd);
+// ever waiting on it. Returns 0 with *fd set (and *info, if given, to the file's fstat),
+// or the Win32 error (also set as the last error).
+DWORD OpenDeviceFile(const WCHAR* devicePath, int flags, mode_t mode, HostFd* fd, struct stat* info = nullptr);
 
 // Opens the directory that holds a device path's file (readable where it may be, so that
 // it can be locked and flushed) and names the file in it, for the *at calls. A path

@@ -31,6 +31,14 @@ struct WindowClass {
   WNDCLASS info{};
 };
 
+// VisibleRegion's latest answer for a window: the region and what it was made from.
+struct VisibleMemo {
+  bool valid = false;
+  RECT start{};                        // the window's rectangle within its ancestors and the screen
+  std::vector<RECT> cuts;              // the rectangles cut away from it, in order
+  Region region;
+};
+
 struct Window {
   HWND handle = nullptr;
   std::u16string className;
@@ -54,6 +62,7 @@ struct Window {
   bool ncDirty = false;                // the frame needs drawing
   bool destroying = false;
   HWND savedFocus = nullptr;           // the control that had the focus when deactivated
+  mutable VisibleMemo visibleMemo[2];  // of the window's whole rectangle and of its client area
 
   // Dialogs.
   bool isDialog = false;

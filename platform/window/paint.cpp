@@ -1,5 +1,6 @@
 // Painting: visible regions, invalidation and exposure, the order in which windows
 // paint, paint and window device contexts, and presenting the screen.
+#include <algorithm>
 #include <functional>
 
 #include "platform/backends/backend.h"
@@ -8,6 +9,10 @@
 
 namespace platform::win {
 namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 uint64_t validations = 0;  // counts validations, so a paint that validates nothing is caught
 
@@ -50,25 +55,40 @@ Region VisibleRegion(const Window* w, bool client) {
   RECT r = client ? ClientScreenRect(w) : ScreenRect(w);
   for (const Window* p = w->parent; p; p = p->parent) r = RectIntersect(r, ClientScreenRect(p));
   r = RectIntersect(r, RECT{0, 0, s.screen.width, s.screen.height});
-  Region region(r);
+  // What covers it, in the order it is cut away: windows above its top-level window,
+  // siblings above it that it does not draw over, and its own children.
+  static thread_local std::vector<RECT> cuts;
+  cuts.clear();
   const Window* top = TopLevelOf(const_cast<Window*>(w));
   for (Window* t : s.topLevels) {
     if (t == top) break;
-    if (t->style & WS_VISIBLE) region.Subtract(ScreenRect(t));
+    if (t->style & WS_VISIBLE) cuts.push_back(ScreenRect(t));
   }
   if (w == s.desktop)
     for (Window* t : s.topLevels)
-      if (t->style & WS_VISIBLE) region.Subtract(ScreenRect(t));
+      if (t->style & WS_VISIBLE) cuts.push_back(ScreenRect(t));
   if (w->parent && (w->style & WS_CLIPSIBLINGS))
     for (Window* sib : w->parent->children) {
       if (sib == w) break;
-      if (sib->style & WS_VISIBLE) region.Subtract(ScreenRect(sib));
+      if (sib->style & WS_VISIBLE) cuts.push_back(ScreenRect(sib));
     }
   // Every window clips its children, as on the handheld platform, whatever its style.
   if (client)
     for (Window* c : w->children)
-      if (c->style & WS_VISIBLE) region.Subtract(ScreenRect(c));
-  return region;
+      if (c->style & WS_VISIBLE) cuts.push_back(ScreenRect(c));
+  // A page repaints every second through the same region: cutting it again from the
+  // same rectangles would give the same pieces.
+  VisibleMemo& memo = w->visibleMemo[client ? 1 : 0];
+  if (!memo.valid || !SameRect(memo.start, r) || memo.cuts.size() != cuts.size() ||
+      !std::equal(cuts.begin(), cuts.end(), memo.cuts.begin(), SameRect)) {
+    Region region(r);
+    for (const RECT& cut : cuts) region.Subtract(cut);
+    memo.valid = true;
+    memo.start = r;
+    memo.cuts = cuts;
+    memo.region = std::move(region);
+  }
+  return memo.region;
 }
 
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool exposure) {

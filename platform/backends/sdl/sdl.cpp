@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -94,16 +95,7 @@ class Sdl : public Backend {
       const int right = std::min(int(span.right) * zoom_, target->w);
       const uint32_t* from = &screen.pixels[size_t(span.top) * size_t(screen.width)];
       auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(top) * size_t(target->pitch));
-      uint32_t source = ~from[span.left], mapped = 0;
-      for (LONG x = span.left; x < span.right; ++x) {
-        const uint32_t p = from[x];
-        if (p != source) {
-          source = p;
-          mapped = same ? (p & 0xFFFFFF) | format->Amask : SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
-        }
-        const int column = int(x) * zoom_;
-        for (int zx = 0; zx < zoom_ && column + zx < target->w; ++zx) first[column + zx] = mapped;
-      }
+      WidenSpan(from, span.left, span.right, first, target->w, format, same);
       // The other rows of a zoomed pixel row are copies of the first.
       for (int zy = 1; zy < zoom_ && top + zy < target->h; ++zy)
         std::memcpy(reinterpret_cast<uint8_t*>(first) + size_t(zy) * size_t(target->pitch) + size_t(left) * 4,
@@ -113,6 +105,7 @@ class Sdl : public Backend {
     SDL_Rect rect{int(changed.left) * zoom_, int(changed.top) * zoom_,
                   int(changed.right - changed.left) * zoom_, int(changed.bottom - changed.top) * zoom_};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    if (!firstShown_) ReportFirstFrame();
   }
 
   void ScreenChanged(int width, int height) override {
@@ -142,6 +135,41 @@ class Sdl : public Backend {
   }
 
  private:
+  // Writes screen pixels [left, right) of a row into the first of its zoomed rows of the
+  // window, `width` pixels wide, each pixel zoom_ times.
+  void WidenSpan(const uint32_t* from, LONG left, LONG right, uint32_t* to, int width, const SDL_PixelFormat* format,
+                 bool same) const {
+    uint32_t source = ~from[left], mapped = 0;
+    auto map = [&](uint32_t p) {
+      if (p != source) {
+        source = p;
+        mapped = same ? (p & 0xFFFFFF) | format->Amask : SDL_MapRGB(format, Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
+      }
+      return mapped;
+    };
+    // The window's default zoom, away from its right edge: two pixels for each, no edge test.
+    LONG x = left;
+    if (zoom_ == 2)
+      for (; x < right && 2 * int(x) + 2 <= width; ++x) to[2 * x] = to[2 * x + 1] = map(from[x]);
+    for (; x < right; ++x) {
+      const uint32_t pixel = map(from[x]);
+      const int column = int(x) * zoom_;
+      for (int zx = 0; zx < zoom_ && column + zx < width; ++zx) to[column + zx] = pixel;
+    }
+  }
+
+  // For measuring start-up (bench/measure_idle.sh): with WENDARO_LAUNCH_NS set to the
+  // real-time clock's nanoseconds at launch, the first frame tells how long it took.
+  void ReportFirstFrame() {
+    firstShown_ = true;
+    const char* launch = std::getenv("WENDARO_LAUNCH_NS");
+    if (!launch || !*launch) return;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    std::fprintf(stderr, "first frame %.1f ms after launch\n", double(nowNs - std::atoll(launch)) / 1e6);
+  }
+
   // The desktop window is made when there is a first frame to show, not at start: a
   // second start that only hands over to the running copy never maps a window of its
   // own, and so takes neither the screen nor the keyboard focus from it.
@@ -262,6 +290,7 @@ class Sdl : public Backend {
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   bool showWhole_ = true;         // the next present sends everything
+  bool firstShown_ = false;       // the first frame went to the display
   bool iconSet_ = false;          // the window shows the program's icon
   std::vector<uint32_t> icon_;    // that icon, 0xAARRGGBB, offered before the window was made
   int iconWidth_ = 0, iconHeight_ = 0;

@@ -292,6 +292,24 @@ TEST_F(StaticTest, SettingTheTextRepaintsAndWrapsAtWordsAndLineBreaks) {
   EXPECT_EQ(InkIn(wrap), 0);
 }
 
+// Pages set their labels at every tick: the same text again asks for no repaint.
+TEST_F(StaticTest, OnlyANewTextAsksForARepaint) {
+  HWND d = Host({{1, Kind::Label, u"14:05:09", 4, 4, 60, 10}});
+  HWND label = GetDlgItem(d, 1);
+  platform::test::Pump();
+  struct Case { const char* text; bool repaint; } cases[] = {
+      {"14:05:09", false}, {"14:05:10", true}, {"14:05:10", false}, {"", true}, {"", false}};
+  for (const Case& c : cases) {
+    std::u16string text(c.text, c.text + std::char_traits<char>::length(c.text));
+    SetWindowText(label, text.c_str());
+    WCHAR now[16];
+    GetWindowText(label, now, 16);
+    EXPECT_EQ(std::u16string(now), text) << c.text;
+    EXPECT_EQ(GetUpdateRect(label, nullptr, FALSE) != FALSE, c.repaint) << "'" << c.text << "'";
+    platform::test::Pump();
+  }
+}
+
 TEST_F(StaticTest, AmpersandsAreShownAsTheyAreOnlyWithoutPrefixes) {
   HWND d = Host({{1, Kind::Label, u"&&&&", 4, 4, 60, 10}, {2, Kind::Label, u"&&&&", 4, 20, 60, 10, SS_NOPREFIX}});
   const int prefixed = InkIn(GetDlgItem(d, 1)), plain = InkIn(GetDlgItem(d, 2));

@@ -1,12 +1,16 @@
 // Image files: BMP decoding of every depth, refusal of malformed files, PNG round trips,
-// loading by device path, and icons drawn through their alpha.
+// loading by device path, pictures kept while their files stay as they were, and icons
+// drawn through their alpha.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/tests/screen.h"
@@ -192,6 +196,56 @@ TEST(Files, LoadByDevicePath) {
   HANDLE icon = gdi::LoadImageFile(u"\\Program Files\\Tarvo\\Wendaro\\clock1_small.bmp", IMAGE_ICON, 4, 4);
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(DestroyIcon(static_cast<HICON>(icon)));
+  platform::device::SetRoot(oldRoot);
+}
+
+// Pages load their pictures at every paint. A file left as it was gives the same picture,
+// each load a bitmap of its own; a file written over, even with a picture of the same
+// size, or replaced, or removed, is seen at the next load.
+TEST(Files, APictureFollowsItsFile) {
+  TempDir dir;
+  std::string oldRoot = platform::device::Root();
+  platform::device::SetRoot(dir.path);
+  const std::string path = dir.path + "/Program Files/Tarvo/Wendaro/clock1_big.bmp";
+  const WCHAR* device = u"\\Program Files\\Tarvo\\Wendaro\\clock1_big.bmp";
+  const std::vector<uint32_t> red(4, 0xFF0000), blue(4, 0x0000FF), green(4, 0x00FF00);
+  WriteFile(path, MakeBmp(2, 2, 24, false, {}, red));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // settled: kept once read
+  HBITMAP first = SHLoadDIBitmap(device);
+  HBITMAP second = SHLoadDIBitmap(device);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Pixels(first), red);
+  DeleteObject(first);
+  EXPECT_EQ(Pixels(second), red) << "a bitmap outlives another made from the same file";
+  DeleteObject(second);
+
+  struct Change { const char* name; std::function<void()> make; const std::vector<uint32_t>* expect; } changes[] = {
+      {"written over in place", [&] { WriteFile(path, MakeBmp(2, 2, 24, false, {}, blue)); }, &blue},
+      {"replaced", [&] {
+         WriteFile(path + ".new", MakeBmp(2, 2, 24, false, {}, green));
+         std::filesystem::rename(path + ".new", path);
+       }, &green},
+      {"written over again at once", [&] { WriteFile(path, MakeBmp(2, 2, 24, false, {}, red)); }, &red},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    HBITMAP b = SHLoadDIBitmap(device);
+    ASSERT_NE(b, nullptr) << change.name;
+    EXPECT_EQ(Pixels(b), *change.expect) << change.name;
+    DeleteObject(b);
+  }
+  // A picture kept from its file is no way past the checks of opening it.
+  WriteFile(dir.path + "/outside.bmp", MakeBmp(2, 2, 24, false, {}, red));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(dir.path + "/outside.bmp", path);
+  EXPECT_EQ(SHLoadDIBitmap(device), nullptr) << "a link out of the root";
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(SHLoadDIBitmap(device), nullptr) << "a FIFO";
+  std::filesystem::remove(path);
+  EXPECT_EQ(SHLoadDIBitmap(device), nullptr) << "removed";
   platform::device::SetRoot(oldRoot);
 }
 

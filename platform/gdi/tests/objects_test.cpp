@@ -150,6 +150,38 @@ TEST(Objects, StockObjectsSurviveDeletion) {
   EXPECT_TRUE(DeleteObject(GetSysColorBrush(COLOR_WINDOW)));
 }
 
+// The records of deleted pens and brushes are used again for new ones; their handles
+// never are, and a new object keeps nothing of the one before.
+TEST(Objects, DeletedHandlesStayDeadWhenTheirRecordsAreUsedAgain) {
+  const gdi::LiveObjects before = gdi::CountLiveObjects();
+  HPEN oldPen = CreatePen(PS_DASH, 3, RGB(1, 2, 3));
+  HBRUSH oldBrush = CreateSolidBrush(RGB(7, 8, 9));
+  ASSERT_TRUE(DeleteObject(oldPen));
+  ASSERT_TRUE(DeleteObject(oldBrush));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
+  HBRUSH brush = CreateSolidBrush(RGB(10, 11, 12));
+  EXPECT_NE(pen, oldPen);
+  EXPECT_NE(brush, oldBrush);
+  for (HGDIOBJ dead : {HGDIOBJ(oldPen), HGDIOBJ(oldBrush)}) {
+    EXPECT_EQ(GetObjectType(dead), 0u);
+    EXPECT_FALSE(DeleteObject(dead));
+  }
+  LOGPEN lp{};
+  ASSERT_EQ(GetObject(pen, sizeof lp, &lp), int(sizeof lp));
+  EXPECT_EQ(lp.lopnStyle, UINT(PS_SOLID));
+  EXPECT_EQ(lp.lopnWidth.x, 1);
+  EXPECT_EQ(lp.lopnColor, RGB(4, 5, 6));
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObject(brush, sizeof lb, &lb), int(sizeof lb));
+  EXPECT_EQ(lb.lbColor, RGB(10, 11, 12));
+  gdi::LiveObjects during = gdi::CountLiveObjects();
+  EXPECT_EQ(during.pens, before.pens + 1);
+  EXPECT_EQ(during.brushes, before.brushes + 1);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  EXPECT_TRUE(SameCounts(gdi::CountLiveObjects(), before)) << Counts(gdi::CountLiveObjects());
+}
+
 TEST(Objects, WindowDcsRefuseBitmapsAndDeleteDc) {
   Screen s(4, 4);
   HBITMAP bitmap = CreateCompatibleBitmap(s.dc, 2, 2);

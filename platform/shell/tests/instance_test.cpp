@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -153,6 +154,24 @@ TEST_F(InstanceTest, ASecondProcessFindsTheFirstByClassAndTitleAndBringsItForwar
   EXPECT_EQ(End(child), 42) << "the other process saw its window raised";
   EXPECT_FALSE(IsWindow(found)) << "gone with its process";
   EXPECT_FALSE(SetForegroundWindow(found));
+}
+
+// A start that finds no other copy holds the start claim until it shows a window. One that
+// never does lets the next start through once the claim ends, with nothing else to wake it.
+TEST_F(InstanceTest, AStartClaimWithoutAWindowEndsOnItsOwn) {
+  const int fd = open((dir_ + "/" + platform::shell::StartLockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  // A claim left from starting the platform ends first, so that this start's is the only
+  // one, and the listener is left asleep with nothing to wake it for.
+  for (int i = 0; i < 300 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  flock(fd, LOCK_UN);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(FindWindow(u"NO SUCH CLASS", u"No such title"), nullptr);
+  EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "held by the start that found nothing";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "let go when the claim ended";
+  close(fd);
 }
 
 TEST_F(InstanceTest, StartsAtTheSameInstantMakeExactlyOneFirst) {
@@ -319,9 +338,14 @@ TEST_F(InstanceTest, ProcessesOnAnotherDeviceRootAreNotSeenAndStaleFilesGo) {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s.sock", stale.c_str());
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(fd);
+  // The start lock of a device root that no process runs on goes too; this root's stays.
+  const std::string goneRoot = dir_ + "/start.0123456789abcdef.lock";
+  std::ofstream(goneRoot).flush();
   EXPECT_EQ(FindWindow(u"SHELL TEST INSTANCE", u"Probe Title"), nullptr);
   for (const char* ending : {".lock", ".windows", ".sock"})
     EXPECT_FALSE(fs::exists(stale + ending)) << ending << " removed once found stale";
+  EXPECT_FALSE(fs::exists(goneRoot));
+  EXPECT_TRUE(fs::exists(dir_ + "/" + platform::shell::StartLockFile()));
 }
 
 // Two helpers under the same changed environment: an instance, and a start that looks

@@ -184,6 +184,47 @@ TEST_F(WindowTest, EveryWindowClipsItsChildrenWhateverItsStyle) {
   }
 }
 
+// A window draws the same area frame after frame: what its drawing leaves out follows its
+// children as they move, hide and come back, and the windows above it.
+TEST_F(WindowTest, DrawingFollowsChildrenAndWindowsAboveAsTheyChange) {
+  HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  platform::test::Pump();
+  const platform::gdi::Surface& screen = platform::win::S().screen;
+  auto drawBlack = [&] {
+    HDC dc = GetDC(top);
+    RECT all{0, 0, 100, 100};
+    FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(top, dc);
+  };
+  auto whiten = [&] {
+    InvalidateRect(nullptr, nullptr, TRUE);
+    platform::test::Pump();
+  };
+  struct Step { const char* name; std::function<void()> change; std::vector<POINT> black, white; } steps[] = {
+      {"as created", [] {}, {{50, 50}, {65, 65}}, {{15, 15}}},
+      {"child moved", [&] { MoveWindow(child, 60, 60, 20, 20, TRUE); }, {{15, 15}}, {{65, 65}}},
+      {"child hidden", [&] { ShowWindow(child, SW_HIDE); }, {{15, 15}, {65, 65}}, {}},
+      {"child shown", [&] { ShowWindow(child, SW_SHOW); }, {{15, 15}}, {{65, 65}}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    whiten();
+    drawBlack();
+    for (POINT p : step.black) EXPECT_EQ(screen.At(p.x, p.y), 0x000000u) << step.name << " at " << p.x << "," << p.y;
+    for (POINT p : step.white) EXPECT_EQ(screen.At(p.x, p.y), 0xFFFFFFu) << step.name << " at " << p.x << "," << p.y;
+  }
+  HWND above = CreateWindow(u"Recorder", u"a", WS_VISIBLE, 40, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  whiten();
+  drawBlack();
+  EXPECT_EQ(screen.At(45, 5), 0xFFFFFFu) << "a window above is left alone";
+  DestroyWindow(above);
+  whiten();
+  drawBlack();
+  EXPECT_EQ(screen.At(45, 5), 0x000000u) << "and drawn over once it is gone";
+  DestroyWindow(top);
+}
+
 TEST_F(WindowTest, TapsReachTheWindowUnderThePointInClientCoordinates) {
   HWND top = CreateWindow(u"Recorder", u"t", WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
   HWND child = CreateWindow(u"Recorder", u"c", WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, top, nullptr, nullptr, nullptr);
