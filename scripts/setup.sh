@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev                      # libFuzzer targets
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev   # libX11: the window waits on its connection
   fonts-dejavu-core fonts-liberation2 fonts-liberation  # the last has the narrow face the dialogs use
   libcurl4-openssl-dev libpugixml-dev ca-certificates curl   # the services over HTTP(S); curl for bench/
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

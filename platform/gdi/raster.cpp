@@ -37,6 +37,14 @@ void PatternRow(uint8_t rop, uint32_t pattern, uint32_t* from, uint32_t* to) {
   }
 }
 
+// Copies a row only where it differs from what is there; widens `changed` by that part.
+void CopyChangedRow(uint32_t* to, const uint32_t* from, LONG count, LONG x, LONG y, RECT* changed) {
+  LONG first, last;
+  if (!RowDifference(to, from, count, &first, &last)) return;
+  std::memcpy(to + first, from + first, size_t(last - first + 1) * 4);
+  *changed = RectUnion(*changed, RECT{x + first, y, x + last + 1, y + 1});
+}
+
 void Run(const Canvas& c, const RECT& d, Copy copy) {
   Surface snapshot;
   LONG fw = copy.from.right - copy.from.left, fh = copy.from.bottom - copy.from.top;
@@ -53,6 +61,8 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
     copy.src = &snapshot;
   }
   bool unscaled = fw == dw;
+  const bool exact = copy.src && !copy.keyed && copy.rop == 0xCC && unscaled && c.surface()->exactCopyDamage;
+  RECT changed{0, 0, 0, 0};  // when exact: what the copy changed
   std::vector<LONG> columns;
   c.ForEachPiece(d, [&](const RECT& p) {
     if (!copy.src) {
@@ -94,6 +104,8 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
             row[x] = v != copy.key ? v : row[x];
           }
         }
+      } else if (exact) {
+        CopyChangedRow(row + xa, straight, xb - xa, xa, y, &changed);
       } else if (copy.rop == 0xCC && unscaled) {
         std::memcpy(row + xa, straight, size_t(xb - xa) * 4);
       } else {
@@ -104,7 +116,7 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       }
     }
   });
-  c.Damage(d);
+  c.Damage(exact ? changed : d);
 }
 
 RECT Normalised(int x, int y, int w, int h) {

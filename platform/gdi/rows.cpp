@@ -1,5 +1,8 @@
-// The pixel loops that every frame runs over whole rows: fills and colour-key copies,
-// each built twice, for the plain processor and for one with AVX2, chosen at load time.
+// The pixel loops that every frame runs over whole rows: fills, colour-key copies and the
+// comparison that finds what changed, the first two built twice, for the plain processor
+// and for one with AVX2, chosen at load time.
+#include <cstring>
+
 #include "platform/gdi/paint.h"
 
 namespace platform::gdi {
@@ -19,6 +22,19 @@ void KeyedRow(uint32_t* __restrict to, const uint32_t* __restrict from, LONG cou
     const uint32_t v = from[x] & 0x00FFFFFF;
     to[x] = v != key ? v : to[x];
   }
+}
+
+// Eight pixels at a time while they agree (a fixed-size memcmp is a vector compare).
+bool RowDifference(const uint32_t* a, const uint32_t* b, LONG count, LONG* first, LONG* last) {
+  if (count <= 0 || std::memcmp(a, b, size_t(count) * 4) == 0) return false;
+  LONG from = 0, to = count;
+  while (from + 8 <= to && std::memcmp(a + from, b + from, 32) == 0) from += 8;
+  while (a[from] == b[from]) ++from;
+  while (to - 8 > from && std::memcmp(a + to - 8, b + to - 8, 32) == 0) to -= 8;
+  while (a[to - 1] == b[to - 1]) --to;
+  *first = from;
+  *last = to - 1;
+  return true;
 }
 
 }  // namespace platform::gdi

@@ -17,6 +17,9 @@ struct Surface {
   int height = 0;
   std::vector<uint32_t> pixels;  // width * height
   RECT damage{0, 0, 0, 0};       // bounding box of everything drawn since the last ClearDamage
+  // The screen sets this: plain copies onto it count as damage only the pixels they
+  // change, so a frame copied whole over an unchanged one costs the display nothing.
+  bool exactCopyDamage = false;
 
   void Resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * size_t(h), 0x00FFFFFF); damage = RECT{0, 0, w, h}; }
   uint32_t& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
@@ -24,6 +27,10 @@ struct Surface {
   void AddDamage(const RECT& r) { damage = RectUnion(damage, RectIntersect(r, RECT{0, 0, width, height})); }
   void ClearDamage() { damage = RECT{0, 0, 0, 0}; }
 };
+
+// Where two rows of `count` pixels differ: false when they agree, else the first and
+// last pixel that do not.
+bool RowDifference(const uint32_t* a, const uint32_t* b, LONG count, LONG* first, LONG* last);
 
 // A device context that draws on `surface`: its logical (0, 0) is `origin` in surface
 // coordinates and nothing is drawn outside `clip` (surface coordinates). Window device

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -84,8 +85,20 @@ int OpenBeneath(int directory, const std::string& relative, int flags, mode_t mo
   return OpenBeneathWalk(directory, path, flags, mode);
 }
 
-HostFd OpenRoot() {
-  return HostFd(::open(Root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+std::shared_ptr<const HostFd> OpenRoot() {
+  static std::mutex lock;
+  static std::string heldPath;                // the root that `held` is
+  static std::shared_ptr<const HostFd> held;  // an older one lives on while a caller uses it
+  const std::string path = Root();
+  std::lock_guard<std::mutex> hold(lock);
+  struct stat info {};
+  // A root that was removed (no links left) is looked up again, so a new one there is found.
+  if (held && path == heldPath && ::fstat(held->Get(), &info) == 0 && info.st_nlink > 0) return held;
+  auto fresh = std::make_shared<const HostFd>(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fresh->Ok()) return fresh;
+  heldPath = path;
+  held = fresh;
+  return held;
 }
 
 DWORD ErrorFromOpenErrno(int error, int directory, const std::string& relative) {
@@ -112,17 +125,17 @@ DWORD ErrorFromOpenErrno(int error, int directory, const std::string& relative) 
 DWORD OpenDeviceFile(const WCHAR* devicePath, int flags, mode_t mode, HostFd* fd, struct stat* info) {
   std::string relative;
   if (!ToRelativePath(devicePath, &relative)) return GetLastError();
-  HostFd root = OpenRoot();
-  if (!root.Ok()) {
+  const auto root = OpenRoot();
+  if (!root->Ok()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return ERROR_PATH_NOT_FOUND;
   }
   // O_NONBLOCK: a FIFO would wait in open() for its other end; the check below refuses it.
   // (openat2 takes no other flag beside O_PATH, which opens nothing anyway.)
   const int extra = (flags & O_PATH) ? O_CLOEXEC : O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  HostFd opened(OpenBeneath(root.Get(), relative, flags | extra, mode));
+  HostFd opened(OpenBeneath(root->Get(), relative, flags | extra, mode));
   if (!opened.Ok()) {
-    const DWORD error = ErrorFromOpenErrno(errno, root.Get(), relative);
+    const DWORD error = ErrorFromOpenErrno(errno, root->Get(), relative);
     SetLastError(error);
     return error;
   }
@@ -144,19 +157,19 @@ DWORD OpenDeviceParent(const WCHAR* devicePath, HostFd* directory, std::string* 
     SetLastError(ERROR_ACCESS_DENIED);  // the root is no file in a directory of the device
     return ERROR_ACCESS_DENIED;
   }
-  HostFd root = OpenRoot();
-  if (!root.Ok()) {
+  const auto root = OpenRoot();
+  if (!root->Ok()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return ERROR_PATH_NOT_FOUND;
   }
   const size_t slash = relative.rfind('/');
   const std::string parentPath = slash == std::string::npos ? "" : relative.substr(0, slash);
-  HostFd parent(OpenBeneath(root.Get(), parentPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  HostFd parent(OpenBeneath(root->Get(), parentPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!parent.Ok() && errno == EACCES)  // a directory we may search but not list
-    parent = HostFd(OpenBeneath(root.Get(), parentPath, O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
+    parent = HostFd(OpenBeneath(root->Get(), parentPath, O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
   if (!parent.Ok()) {
     const DWORD error = errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                            : ErrorFromOpenErrno(errno, root.Get(), parentPath);
+                                                            : ErrorFromOpenErrno(errno, root->Get(), parentPath);
     SetLastError(error);
     return error;
   }

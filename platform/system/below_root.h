@@ -3,6 +3,7 @@
 // Inside the platform only; the system's code reaches files through files.h.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -35,8 +36,11 @@ class HostFd {
 // -1 with errno set (EXDEV or ELOOP for a link that was refused).
 int OpenBeneath(int directory, const std::string& relative, int flags, mode_t mode);
 
-// Opens the device root itself (following a link the user named as the root).
-HostFd OpenRoot();
+// The device root itself (following a link the user named as the root), held open for
+// as long as it is the root and exists: every device file opens below it, and walking the
+// root's host path again for each open (a picture for every paint) would cost more than
+// the open. Never null; not Ok when the root cannot be opened.
+std::shared_ptr<const HostFd> OpenRoot();
 
 // Opens a regular file by device path: `flags` as for open(2), O_NOCTTY and O_CLOEXEC
 // added. A FIFO, socket, device or directory is refused (ERROR_ACCESS_DENIED) without

@@ -106,14 +106,14 @@ DWORD OpenShared(const WCHAR* devicePath, DWORD access, DWORD share, DWORD dispo
   if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) return ERROR_INVALID_PARAMETER;
   std::string relative;
   if (!device::ToRelativePath(devicePath, &relative)) return GetLastError();
-  device::HostFd root = device::OpenRoot();
-  if (!root.Ok()) return ERROR_PATH_NOT_FOUND;
+  const auto root = device::OpenRoot();
+  if (!root->Ok()) return ERROR_PATH_NOT_FOUND;
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: a FIFO would wait in open()
   if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) flags |= O_RDWR;
   else if (access & GENERIC_WRITE) flags |= O_WRONLY;
   else flags |= O_RDONLY;
   if (append) flags |= O_APPEND;
-  auto open = [&](int extra) { return device::OpenBeneath(root.Get(), relative, flags | extra, 0666); };
+  auto open = [&](int extra) { return device::OpenBeneath(root->Get(), relative, flags | extra, 0666); };
 
   int fd = -1;
   bool existed = true;
@@ -131,7 +131,7 @@ DWORD OpenShared(const WCHAR* devicePath, DWORD access, DWORD share, DWORD dispo
   } else {
     fd = open(0);
   }
-  if (fd < 0) return device::ErrorFromOpenErrno(errno, root.Get(), relative);
+  if (fd < 0) return device::ErrorFromOpenErrno(errno, root->Get(), relative);
   device::HostFd file(fd);
 
   struct stat info {};
@@ -156,7 +156,7 @@ DWORD OpenShared(const WCHAR* devicePath, DWORD access, DWORD share, DWORD dispo
     if (access & GENERIC_WRITE) {
       done = ::ftruncate(fd, 0);
     } else {
-      writer = device::HostFd(device::OpenBeneath(root.Get(), relative, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+      writer = device::HostFd(device::OpenBeneath(root->Get(), relative, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
       struct stat again {};
       done = writer.Ok() && ::fstat(writer.Get(), &again) == 0 && again.st_ino == info.st_ino && again.st_dev == info.st_dev
                  ? ::ftruncate(writer.Get(), 0)

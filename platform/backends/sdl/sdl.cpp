@@ -1,10 +1,19 @@
 // The SDL2 back end: the device screen zoomed in a desktop window, pointer, keys and
 // text as the platform's input, F5 or Ctrl+R to turn the screen, closing to quit.
-// It sleeps in SDL_WaitEventTimeout until input, a wake-up or the next timer, and
-// sends only the changed part of the screen to the window surface.
+// On X11 it sleeps on the display connection and a wake-up descriptor until input, a
+// wake-up or the next timer, so that a timer tick costs no event pumping; elsewhere in
+// SDL_WaitEventTimeout. It sends only the changed part of the screen to the window surface.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +50,32 @@ const KeyMap kKeys[] = {
     {SDLK_LALT, VK_MENU, 0},         {SDLK_RALT, VK_MENU, 0},
 };
 
+// Ends a wait early from any thread, and from a signal handler: an eventfd the wait watches.
+int wakeFd = -1;
+std::atomic<bool> quitSignalled{false};
+
+extern "C" void QuitOnSignal(int) {
+  quitSignalled = true;
+  const uint64_t one = 1;
+  if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
+}
+
+// SDL turns an interrupt or a termination into a quit only when its events are pumped;
+// the wait on the connection pumps only when the display has something, so on X11 these
+// signals wake the wait themselves.
+// SDL took only signals that were left at their default; an ignored one stays ignored.
+void QuitOnSignals() {
+  for (int s : {SIGINT, SIGTERM}) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    struct sigaction quit {};
+    quit.sa_handler = QuitOnSignal;
+    quit.sa_flags = SA_RESTART;  // as SDL's: other threads' reads and writes go on
+    sigemptyset(&quit.sa_mask);
+    sigaction(s, &quit, nullptr);
+  }
+}
+
 bool VirtualKey(SDL_Keycode code, UINT* key, WCHAR* ch) {
   for (const KeyMap& k : kKeys)
     if (k.sdl == code) { *key = k.key; *ch = k.ch; return true; }
@@ -65,13 +100,22 @@ class Sdl : public Backend {
   void Wait(int64_t deadlineMs) override {
     int timeout = -1;
     if (deadlineMs >= 0) timeout = int(std::clamp<int64_t>(deadlineMs - clock::NowMs(), 0, 1 << 30));
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, timeout)) return;
-    Handle(event);
-    while (SDL_PollEvent(&event)) Handle(event);
+    if (display_) {
+      WaitOnConnection(timeout);
+    } else {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout)) {
+        Handle(event);
+        while (SDL_PollEvent(&event)) Handle(event);
+      }
+    }
+    if (quitSignalled.exchange(false)) win::PushInput(InputEvent{InputEvent::Quit});
   }
 
+  // Both ways, so that a wait of either kind ends.
   void Wake() override {
+    const uint64_t one = 1;
+    (void)!::write(wakeFd, &one, sizeof one);
     SDL_Event event{};
     event.type = wakeEvent_;
     SDL_PushEvent(&event);
@@ -158,6 +202,35 @@ class Sdl : public Backend {
     }
   }
 
+  // Sleeps on the display connection and the wake-up descriptor. Events are pumped when
+  // the display sent some (or already had), after a wake-up or a signal, and now and then
+  // for SDL's periodic duties (keeping the screen saver off); a timer's deadline alone
+  // pumps nothing.
+  void WaitOnConnection(int timeout) {
+    SDL_Event event;
+    bool pump = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
+                XPending(display_) > 0;  // flushes, and counts events already read
+    if (!pump) {
+      pollfd watched[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+      const int ready = ::poll(watched, 2, timeout);
+      uint64_t count;
+      if (watched[1].revents & POLLIN) (void)!::read(wakeFd, &count, sizeof count);
+      pump = ready != 0 || SDL_GetTicks64() - lastPumpMs_ >= kPumpAtLeastEveryMs;
+    }
+    if (!pump) return;
+    lastPumpMs_ = SDL_GetTicks64();
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+  }
+
+  // The X11 connection of the window, once it is made: the wait sleeps on it.
+  void FindConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && wakeFd >= 0)
+      display_ = info.info.x11.display;
+  }
+
   // For measuring start-up (bench/measure_idle.sh): with WENDARO_LAUNCH_NS set to the
   // real-time clock's nanoseconds at launch, the first frame tells how long it took.
   void ReportFirstFrame() {
@@ -181,9 +254,11 @@ class Sdl : public Backend {
       failed_ = true;
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       win::PushInput(InputEvent{InputEvent::Quit});
+      return false;
     }
+    FindConnection();
     ShowIcon();
-    return window_ != nullptr;
+    return true;
   }
 
   void ShowIcon() {
@@ -213,10 +288,8 @@ class Sdl : public Backend {
       const size_t at = size_t(y) * size_t(screen.width) + size_t(damage.left);
       const uint32_t* now = &screen.pixels[at];
       uint32_t* was = &shown_[at];
-      if (std::memcmp(now, was, size_t(width) * 4) == 0) continue;
-      LONG first = 0, last = width - 1;
-      while (now[first] == was[first]) ++first;
-      while (now[last] == was[last]) --last;
+      LONG first, last;
+      if (!gdi::RowDifference(now, was, width, &first, &last)) continue;
       std::memcpy(was + first, now + first, size_t(last - first + 1) * 4);
       spans_.push_back(RECT{damage.left + first, y, damage.left + last + 1, y + 1});
       box = RectUnion(box, spans_.back());
@@ -285,7 +358,10 @@ class Sdl : public Backend {
   bool failed_ = false;           // making it failed: the program is told to quit
   int width_, height_;            // the device screen, for the window's size
   int zoom_;
-  Uint32 wakeEvent_;              // the event type that ends a wait early
+  Uint32 wakeEvent_;              // the event type that ends SDL's wait early
+  Display* display_ = nullptr;    // the window's X11 connection, waited on; else SDL waits
+  Uint64 lastPumpMs_ = 0;         // SDL's ticks at the latest pump of its events
+  static constexpr Uint64 kPumpAtLeastEveryMs = 10000;
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
@@ -350,6 +426,9 @@ std::unique_ptr<Backend> CreateSdl(const Options& options, const char* title) {
     SDL_Quit();
     return nullptr;
   }
+  if (wakeFd < 0) wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (wakeFd >= 0 && driver && std::strcmp(driver, "x11") == 0) QuitOnSignals();
   return std::make_unique<Sdl>(options.width, options.height, options.zoom, title);
 }
 

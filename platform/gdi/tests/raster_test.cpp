@@ -179,3 +179,24 @@ TEST(FillRect, SystemColourBrushValues) {
   EXPECT_EQ(GetPixel(s.dc, 1, 1), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG), GetSysColor(COLOR_HIGHLIGHT));
 }
+
+// The screen counts as damage only what a plain copy changes; other copies keep their box.
+TEST(SurfaceDc, CopiesOntoTheScreenReportOnlyWhatTheyChange) {
+  Screen s(12, 8);
+  s.surface.exactCopyDamage = true;
+  Picture frame(12, 8, 0x00FFFFFF);
+  s.surface.ClearDamage();
+  BitBlt(s.dc, 0, 0, 12, 8, frame.dc, 0, 0, SRCCOPY);
+  EXPECT_TRUE(platform::RectEmpty(s.surface.damage)) << Show(s.surface.damage);
+
+  frame.At(3, 2) = frame.At(8, 5) = 0x00102030;
+  BitBlt(s.dc, 0, 0, 12, 8, frame.dc, 0, 0, SRCCOPY);
+  EXPECT_TRUE(Same(s.surface.damage, RECT{3, 2, 9, 6})) << Show(s.surface.damage);
+  EXPECT_EQ(s.At(3, 2), 0x00102030u);
+  EXPECT_EQ(s.At(8, 5), 0x00102030u);
+  EXPECT_EQ(s.InkIn({0, 0, 12, 8}), 2);
+
+  s.surface.ClearDamage();
+  BitBlt(s.dc, 0, 0, 12, 8, frame.dc, 0, 0, SRCINVERT);  // not a plain copy: the whole box
+  EXPECT_TRUE(Same(s.surface.damage, RECT{0, 0, 12, 8})) << Show(s.surface.damage);
+}
