@@ -90,7 +90,7 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
     }
     if (xa >= xb) return;
     for (LONG y = p.top; y < p.bottom; ++y) {
-      LONG sy = copy.from.top + LONG(int64_t(y - d.top) * fh / dh);
+      const LONG sy = copy.from.top + (fh == dh ? y - d.top : LONG(int64_t(y - d.top) * fh / dh));
       if (sy < 0 || sy >= copy.src->height) continue;
       uint32_t* row = &c.surface()->At(0, y);
       const uint32_t* srow = &copy.src->pixels[size_t(sy) * size_t(copy.src->width)];

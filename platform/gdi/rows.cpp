@@ -1,6 +1,6 @@
 // The pixel loops that every frame runs over whole rows: fills, colour-key copies and the
-// comparison that finds what changed, the first two built twice, for the plain processor
-// and for one with AVX2, chosen at load time.
+// comparison that finds what changed, each built twice, for the plain processor and for
+// one with AVX2, chosen at load time.
 #include <cstring>
 
 #include "platform/gdi/paint.h"
@@ -24,13 +24,21 @@ void KeyedRow(uint32_t* __restrict to, const uint32_t* __restrict from, LONG cou
   }
 }
 
-// Eight pixels at a time while they agree (a fixed-size memcmp is a vector compare).
+namespace {
+
+// Whether eight pixels from a and b all agree: a fixed-size comparison that the compiler
+// makes one or two vector tests.
+inline bool SameEight(const uint32_t* a, const uint32_t* b) { return std::memcmp(a, b, 32) == 0; }
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default")))
 bool RowDifference(const uint32_t* a, const uint32_t* b, LONG count, LONG* first, LONG* last) {
-  if (count <= 0 || std::memcmp(a, b, size_t(count) * 4) == 0) return false;
+  if (count <= 0 || std::memcmp(a, b, size_t(count) * 4) == 0) return false;  // the usual row
   LONG from = 0, to = count;
-  while (from + 8 <= to && std::memcmp(a + from, b + from, 32) == 0) from += 8;
+  while (from + 8 <= to && SameEight(a + from, b + from)) from += 8;
   while (a[from] == b[from]) ++from;
-  while (to - 8 > from && std::memcmp(a + to - 8, b + to - 8, 32) == 0) to -= 8;
+  while (to - 8 > from && SameEight(a + to - 8, b + to - 8)) to -= 8;
   while (a[to - 1] == b[to - 1]) --to;
   *first = from;
   *last = to - 1;

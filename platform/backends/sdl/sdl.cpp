@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -93,6 +94,8 @@ class Sdl : public Backend {
 
   ~Sdl() override {
     if (busyCursor_) SDL_FreeCursor(busyCursor_);
+    ForgetImage();
+    if (gc_) XFreeGC(display_, gc_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -146,9 +149,8 @@ class Sdl : public Backend {
                     first + left, size_t(right - left) * 4);
     }
     SDL_UnlockSurface(target);
-    SDL_Rect rect{int(changed.left) * zoom_, int(changed.top) * zoom_,
-                  int(changed.right - changed.left) * zoom_, int(changed.bottom - changed.top) * zoom_};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    const std::vector<SDL_Rect>& rects = Rectangles(changed);
+    if (!PutSmall(target, rects)) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     if (!firstShown_) ReportFirstFrame();
   }
 
@@ -227,8 +229,58 @@ class Sdl : public Backend {
   void FindConnection() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && wakeFd >= 0)
-      display_ = info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 || wakeFd < 0) return;
+    display_ = info.info.x11.display;
+    xwindow_ = info.info.x11.window;
+  }
+
+  // A small update goes to the display as plain image requests, which the server takes
+  // without a round trip; SDL's own (shared memory, then waiting for the server to have
+  // read it) serves large ones, for which sending the pixels would cost more than the wait.
+  bool PutSmall(SDL_Surface* target, const std::vector<SDL_Rect>& rects) {
+    constexpr size_t kMostBytes = 64 * 1024;
+    size_t bytes = 0;
+    for (const SDL_Rect& r : rects) bytes += size_t(r.w) * size_t(r.h) * 4;
+    if (!display_ || bytes > kMostBytes || !ImageOver(target)) return false;
+    for (const SDL_Rect& r : rects)
+      XPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h));
+    XFlush(display_);
+    return true;
+  }
+
+  // An X image over the window surface's own pixels (made again when SDL makes a new
+  // surface, as after a turn); false when the window's visual does not take them as they are.
+  bool ImageOver(SDL_Surface* target) {
+    if (image_ && imagePixels_ == target->pixels && image_->width == target->w && image_->height == target->h)
+      return true;
+    ForgetImage();
+    if (!visualKnown_) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display_, xwindow_, &attributes)) return false;
+      visual_ = attributes.visual;
+      depth_ = attributes.depth;
+      visualKnown_ = true;
+    }
+    const SDL_PixelFormat* f = target->format;
+    if (!visual_ || (depth_ != 24 && depth_ != 32) || f->BitsPerPixel != 32 || f->Rmask != visual_->red_mask ||
+        f->Gmask != visual_->green_mask || f->Bmask != visual_->blue_mask)
+      return false;
+    if (!gc_) gc_ = XCreateGC(display_, xwindow_, 0, nullptr);
+    image_ = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, static_cast<char*>(target->pixels),
+                          unsigned(target->w), unsigned(target->h), 32, target->pitch);
+    if (!image_) return false;
+    image_->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
+    imagePixels_ = target->pixels;
+    return true;
+  }
+
+  // The image's pixels are SDL's: they go with the surface, not with the image.
+  void ForgetImage() {
+    if (!image_) return;
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+    imagePixels_ = nullptr;
   }
 
   // For measuring start-up (bench/measure_idle.sh): with WENDARO_LAUNCH_NS set to the
@@ -269,6 +321,32 @@ class Sdl : public Backend {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
     iconSet_ = true;
+  }
+
+  // What the display copies, zoomed: the rows' changed spans, those of neighbouring rows
+  // that start and end near each other merged, so that a hand moving across a face sends
+  // the strip it swept rather than the box around it. Too many pieces: the bounding box.
+  const std::vector<SDL_Rect>& Rectangles(const RECT& box) {
+    constexpr LONG kNear = 16;
+    constexpr size_t kMostPieces = 32;
+    pieces_.clear();
+    RECT piece{0, 0, 0, 0};
+    for (const RECT& span : spans_) {
+      if (!RectEmpty(piece) && span.top == piece.bottom && std::abs(span.left - piece.left) <= kNear &&
+          std::abs(span.right - piece.right) <= kNear) {
+        piece = RectUnion(piece, span);
+        continue;
+      }
+      if (!RectEmpty(piece)) pieces_.push_back(piece);
+      piece = span;
+    }
+    if (!RectEmpty(piece)) pieces_.push_back(piece);
+    if (pieces_.size() > kMostPieces) pieces_.assign(1, box);
+    rects_.clear();
+    for (const RECT& r : pieces_)
+      rects_.push_back(SDL_Rect{int(r.left) * zoom_, int(r.top) * zoom_, int(r.right - r.left) * zoom_,
+                                int(r.bottom - r.top) * zoom_});
+    return rects_;
   }
 
   // The part of `damage` whose pixels differ from what the window shows now; updates the copy.
@@ -360,11 +438,20 @@ class Sdl : public Backend {
   int zoom_;
   Uint32 wakeEvent_;              // the event type that ends SDL's wait early
   Display* display_ = nullptr;    // the window's X11 connection, waited on; else SDL waits
+  ::Window xwindow_ = 0;          // the window there
+  GC gc_ = nullptr;               // for small updates sent as images
+  XImage* image_ = nullptr;       // over the window surface's pixels
+  void* imagePixels_ = nullptr;   // which pixels image_ was made over
+  Visual* visual_ = nullptr;      // the window's, once asked for
+  int depth_ = 0;
+  bool visualKnown_ = false;
   Uint64 lastPumpMs_ = 0;         // SDL's ticks at the latest pump of its events
   static constexpr Uint64 kPumpAtLeastEveryMs = 10000;
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
+  std::vector<RECT> pieces_;      // those spans merged, as Rectangles makes them
+  std::vector<SDL_Rect> rects_;   // the same, zoomed, for the display
   bool showWhole_ = true;         // the next present sends everything
   bool firstShown_ = false;       // the first frame went to the display
   bool iconSet_ = false;          // the window shows the program's icon
