@@ -22,6 +22,9 @@ class Backend {
   virtual void Wake() = 0;
   // Shows the part `damage` of the screen.
   virtual void Present(const gdi::Surface& screen, const RECT& damage) = 0;
+  // Whether the display is sent only what changed: then copies onto the screen compare
+  // before they write and report only what they changed. One that shows nothing says no.
+  virtual bool SendsOnlyChanges() const { return false; }
   // The screen changed size (it turned).
   virtual void ScreenChanged(int width, int height) = 0;
   // The wait cursor is shown or removed.

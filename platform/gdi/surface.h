@@ -17,8 +17,9 @@ struct Surface {
   int height = 0;
   std::vector<uint32_t> pixels;  // width * height
   RECT damage{0, 0, 0, 0};       // bounding box of everything drawn since the last ClearDamage
-  // The screen sets this: plain copies onto it count as damage only the pixels they
-  // change, so a frame copied whole over an unchanged one costs the display nothing.
+  // The screen sets this for a back end that shows it: plain copies onto it count as
+  // damage only the pixels they change, so a frame copied whole over an unchanged one
+  // costs the display nothing.
   bool exactCopyDamage = false;
 
   void Resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * size_t(h), 0x00FFFFFF); damage = RECT{0, 0, w, h}; }

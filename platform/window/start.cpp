@@ -52,7 +52,7 @@ void RegisterSystemClasses() {
 void SetScreen(int width, int height, int dpi) {
   State& s = S();
   s.screen.Resize(width, height);
-  s.screen.exactCopyDamage = true;
+  s.screen.exactCopyDamage = s.backend && s.backend->SendsOnlyChanges();
   s.dpi = dpi;
   gdi::SetDisplayMetrics(width, height, dpi);
   if (s.desktop) {

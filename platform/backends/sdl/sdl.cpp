@@ -154,6 +154,8 @@ class Sdl : public Backend {
     if (!firstShown_) ReportFirstFrame();
   }
 
+  bool SendsOnlyChanges() const override { return true; }
+
   void ScreenChanged(int width, int height) override {
     width_ = width;
     height_ = height;
