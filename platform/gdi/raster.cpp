@@ -37,14 +37,6 @@ void PatternRow(uint8_t rop, uint32_t pattern, uint32_t* from, uint32_t* to) {
   }
 }
 
-// Copies a row only where it differs from what is there; widens `changed` by that part.
-void CopyChangedRow(uint32_t* to, const uint32_t* from, LONG count, LONG x, LONG y, RECT* changed) {
-  LONG first, last;
-  if (!RowDifference(to, from, count, &first, &last)) return;
-  std::memcpy(to + first, from + first, size_t(last - first + 1) * 4);
-  *changed = RectUnion(*changed, RECT{x + first, y, x + last + 1, y + 1});
-}
-
 void Run(const Canvas& c, const RECT& d, Copy copy) {
   Surface snapshot;
   LONG fw = copy.from.right - copy.from.left, fh = copy.from.bottom - copy.from.top;
@@ -105,7 +97,9 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
           }
         }
       } else if (exact) {
-        CopyChangedRow(row + xa, straight, xb - xa, xa, y, &changed);
+        LONG first, last;
+        if (CopyChangedPixels(row + xa, straight, xb - xa, &first, &last))
+          changed = RectUnion(changed, RECT{xa + first, y, xa + last + 1, y + 1});
       } else if (copy.rop == 0xCC && unscaled) {
         std::memcpy(row + xa, straight, size_t(xb - xa) * 4);
       } else {

@@ -1,6 +1,6 @@
-// The pixel loops that every frame runs over whole rows: fills, colour-key copies and the
-// comparison that finds what changed, each built twice, for the plain processor and for
-// one with AVX2, chosen at load time.
+// The pixel loops that every frame runs over whole rows: fills, colour-key copies and
+// copies of only what changed, each built twice, for the plain processor and for one
+// with AVX2, chosen at load time.
 #include <cstring>
 
 #include "platform/gdi/paint.h"
@@ -33,15 +33,16 @@ inline bool SameEight(const uint32_t* a, const uint32_t* b) { return std::memcmp
 }  // namespace
 
 __attribute__((target_clones("avx2", "default")))
-bool RowDifference(const uint32_t* a, const uint32_t* b, LONG count, LONG* first, LONG* last) {
-  if (count <= 0 || std::memcmp(a, b, size_t(count) * 4) == 0) return false;  // the usual row
-  LONG from = 0, to = count;
-  while (from + 8 <= to && SameEight(a + from, b + from)) from += 8;
-  while (a[from] == b[from]) ++from;
-  while (to - 8 > from && SameEight(a + to - 8, b + to - 8)) to -= 8;
-  while (a[to - 1] == b[to - 1]) --to;
-  *first = from;
-  *last = to - 1;
+bool CopyChangedPixels(uint32_t* to, const uint32_t* from, LONG count, LONG* first, LONG* last) {
+  if (count <= 0 || std::memcmp(to, from, size_t(count) * 4) == 0) return false;  // the usual row
+  LONG start = 0, end = count;
+  while (start + 8 <= end && SameEight(to + start, from + start)) start += 8;
+  while (to[start] == from[start]) ++start;
+  while (end - 8 > start && SameEight(to + end - 8, from + end - 8)) end -= 8;
+  while (to[end - 1] == from[end - 1]) --end;
+  std::memcpy(to + start, from + start, size_t(end - start) * 4);
+  *first = start;
+  *last = end - 1;
   return true;
 }
 

@@ -29,9 +29,9 @@ struct Surface {
   void ClearDamage() { damage = RECT{0, 0, 0, 0}; }
 };
 
-// Where two rows of `count` pixels differ: false when they agree, else the first and
-// last pixel that do not.
-bool RowDifference(const uint32_t* a, const uint32_t* b, LONG count, LONG* first, LONG* last);
+// Copies a row of `count` pixels where it differs from `to`: false when they agreed, else
+// true with the first and last pixel that changed.
+bool CopyChangedPixels(uint32_t* to, const uint32_t* from, LONG count, LONG* first, LONG* last);
 
 // A device context that draws on `surface`: its logical (0, 0) is `origin` in surface
 // coordinates and nothing is drawn outside `clip` (surface coordinates). Window device

@@ -52,7 +52,6 @@ void RegisterSystemClasses() {
 void SetScreen(int width, int height, int dpi) {
   State& s = S();
   s.screen.Resize(width, height);
-  s.screen.exactCopyDamage = s.backend && s.backend->SendsOnlyChanges();
   s.dpi = dpi;
   gdi::SetDisplayMetrics(width, height, dpi);
   if (s.desktop) {
@@ -81,6 +80,7 @@ void StartWindowSystem(int width, int height, int dpi, backend::Backend* backend
   s.interfaceThread = std::this_thread::get_id();
   StartServing();
   s.backend = backend;
+  s.screen.exactCopyDamage = backend && backend->SendsOnlyChanges();
   SetScreen(width, height, dpi);
   if (!s.desktop) CreateDesktop();
   if (s.classes.empty()) RegisterSystemClasses();

@@ -63,8 +63,8 @@ extern "C" void QuitOnSignal(int) {
 
 // SDL turns an interrupt or a termination into a quit only when its events are pumped;
 // the wait on the connection pumps only when the display has something, so on X11 these
-// signals wake the wait themselves.
-// SDL took only signals that were left at their default; an ignored one stays ignored.
+// signals wake the wait themselves. Like SDL's, they take only signals left at their
+// default: an ignored one stays ignored.
 void QuitOnSignals() {
   for (int s : {SIGINT, SIGTERM}) {
     struct sigaction now {};
@@ -253,15 +253,14 @@ class Sdl : public Backend {
   // An X image over the window surface's own pixels (made again when SDL makes a new
   // surface, as after a turn); false when the window's visual does not take them as they are.
   bool ImageOver(SDL_Surface* target) {
-    if (image_ && imagePixels_ == target->pixels && image_->width == target->w && image_->height == target->h)
+    if (image_ && image_->data == target->pixels && image_->width == target->w && image_->height == target->h)
       return true;
     ForgetImage();
-    if (!visualKnown_) {
+    if (!visual_) {
       XWindowAttributes attributes;
       if (!XGetWindowAttributes(display_, xwindow_, &attributes)) return false;
       visual_ = attributes.visual;
       depth_ = attributes.depth;
-      visualKnown_ = true;
     }
     const SDL_PixelFormat* f = target->format;
     if (!visual_ || (depth_ != 24 && depth_ != 32) || f->BitsPerPixel != 32 || f->Rmask != visual_->red_mask ||
@@ -272,7 +271,6 @@ class Sdl : public Backend {
                           unsigned(target->w), unsigned(target->h), 32, target->pitch);
     if (!image_) return false;
     image_->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
-    imagePixels_ = target->pixels;
     return true;
   }
 
@@ -282,7 +280,6 @@ class Sdl : public Backend {
     image_->data = nullptr;
     XDestroyImage(image_);
     image_ = nullptr;
-    imagePixels_ = nullptr;
   }
 
   // For measuring start-up (bench/measure_idle.sh): with WENDARO_LAUNCH_NS set to the
@@ -331,7 +328,11 @@ class Sdl : public Backend {
   const std::vector<SDL_Rect>& Rectangles(const RECT& box) {
     constexpr LONG kNear = 16;
     constexpr size_t kMostPieces = 32;
-    pieces_.clear();
+    auto zoomed = [&](const RECT& r) {
+      return SDL_Rect{int(r.left) * zoom_, int(r.top) * zoom_, int(r.right - r.left) * zoom_,
+                      int(r.bottom - r.top) * zoom_};
+    };
+    rects_.clear();
     RECT piece{0, 0, 0, 0};
     for (const RECT& span : spans_) {
       if (!RectEmpty(piece) && span.top == piece.bottom && std::abs(span.left - piece.left) <= kNear &&
@@ -339,15 +340,11 @@ class Sdl : public Backend {
         piece = RectUnion(piece, span);
         continue;
       }
-      if (!RectEmpty(piece)) pieces_.push_back(piece);
+      if (!RectEmpty(piece)) rects_.push_back(zoomed(piece));
       piece = span;
     }
-    if (!RectEmpty(piece)) pieces_.push_back(piece);
-    if (pieces_.size() > kMostPieces) pieces_.assign(1, box);
-    rects_.clear();
-    for (const RECT& r : pieces_)
-      rects_.push_back(SDL_Rect{int(r.left) * zoom_, int(r.top) * zoom_, int(r.right - r.left) * zoom_,
-                                int(r.bottom - r.top) * zoom_});
+    if (!RectEmpty(piece)) rects_.push_back(zoomed(piece));
+    if (rects_.size() > kMostPieces) rects_.assign(1, zoomed(box));
     return rects_;
   }
 
@@ -369,8 +366,7 @@ class Sdl : public Backend {
       const uint32_t* now = &screen.pixels[at];
       uint32_t* was = &shown_[at];
       LONG first, last;
-      if (!gdi::RowDifference(now, was, width, &first, &last)) continue;
-      std::memcpy(was + first, now + first, size_t(last - first + 1) * 4);
+      if (!gdi::CopyChangedPixels(was, now, width, &first, &last)) continue;
       spans_.push_back(RECT{damage.left + first, y, damage.left + last + 1, y + 1});
       box = RectUnion(box, spans_.back());
     }
@@ -443,17 +439,14 @@ class Sdl : public Backend {
   ::Window xwindow_ = 0;          // the window there
   GC gc_ = nullptr;               // for small updates sent as images
   XImage* image_ = nullptr;       // over the window surface's pixels
-  void* imagePixels_ = nullptr;   // which pixels image_ was made over
   Visual* visual_ = nullptr;      // the window's, once asked for
   int depth_ = 0;
-  bool visualKnown_ = false;
   Uint64 lastPumpMs_ = 0;         // SDL's ticks at the latest pump of its events
   static constexpr Uint64 kPumpAtLeastEveryMs = 10000;
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
-  std::vector<RECT> pieces_;      // those spans merged, as Rectangles makes them
-  std::vector<SDL_Rect> rects_;   // the same, zoomed, for the display
+  std::vector<SDL_Rect> rects_;   // those spans merged and zoomed, as Rectangles makes them
   bool showWhole_ = true;         // the next present sends everything
   bool firstShown_ = false;       // the first frame went to the display
   bool iconSet_ = false;          // the window shows the program's icon
