@@ -62,9 +62,15 @@ bool ReadOpenFile(const OpenFile& file, std::vector<uint8_t>* bytes) {
 // file unchanged since it was last decoded comes from the picture cache, anything else is
 // read and decoded.
 HBITMAP LoadBitmapFile(const WCHAR* devicePath, int enlarge) {
-  OpenFile file;
-  if (!devicePath || !OpenImageFile(devicePath, &file)) return nullptr;
+  if (!devicePath) return nullptr;
   const PictureKey key{devicePath, enlarge};
+  // The file's identity by a stat is enough to find it in the cache: only a file that was
+  // opened and decoded is ever there, and any change to it changes its identity.
+  struct stat info {};
+  if (platform::device::StatDeviceFile(devicePath, &info) == 0)
+    if (HBITMAP cached = BitmapFromCache(key, IdentityOf(info))) return cached;
+  OpenFile file;
+  if (!OpenImageFile(devicePath, &file)) return nullptr;
   const FileIdentity identity = IdentityOf(file.info);
   if (HBITMAP cached = BitmapFromCache(key, identity)) return cached;
   std::vector<uint8_t> bytes;

@@ -85,12 +85,17 @@ int OpenBeneath(int directory, const std::string& relative, int flags, mode_t mo
   return OpenBeneathWalk(directory, path, flags, mode);
 }
 
+namespace {
+
+std::mutex heldLock;
+std::string heldPath;                // the root that `held` is
+std::shared_ptr<const HostFd> held;  // an older one lives on while a caller uses it
+
+}  // namespace
+
 std::shared_ptr<const HostFd> OpenRoot() {
-  static std::mutex lock;
-  static std::string heldPath;                // the root that `held` is
-  static std::shared_ptr<const HostFd> held;  // an older one lives on while a caller uses it
   const std::string path = Root();
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<std::mutex> hold(heldLock);
   struct stat info {};
   // A root that was removed (no links left) is looked up again, so a new one there is found.
   if (held && path == heldPath && ::fstat(held->Get(), &info) == 0 && info.st_nlink > 0) return held;
@@ -99,6 +104,25 @@ std::shared_ptr<const HostFd> OpenRoot() {
   heldPath = path;
   held = fresh;
   return held;
+}
+
+DWORD StatDeviceFile(const WCHAR* devicePath, struct stat* info) {
+  std::string relative;
+  if (!ToRelativePath(devicePath, &relative)) return GetLastError();
+  const std::string path = Root();
+  std::shared_ptr<const HostFd> root;
+  {
+    std::lock_guard<std::mutex> hold(heldLock);
+    if (held && path == heldPath) root = held;
+  }
+  if (!root) root = OpenRoot();
+  // A removed root has no entries left, so its files are not found here and the caller's
+  // open looks the root up again.
+  if (!root->Ok() || ::fstatat(root->Get(), relative.empty() ? "." : relative.c_str(), info, 0) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  return 0;
 }
 
 DWORD ErrorFromOpenErrno(int error, int directory, const std::string& relative) {

@@ -42,6 +42,12 @@ int OpenBeneath(int directory, const std::string& relative, int flags, mode_t mo
 // the open. Never null; not Ok when the root cannot be opened.
 std::shared_ptr<const HostFd> OpenRoot();
 
+// What stat says of a device file below the root as it was last opened, without opening the
+// file or checking the root again: for telling cheaply whether a file opened before (by
+// OpenDeviceFile) is still that file, by its identity. Links are followed even out of the
+// root, so this is never a way to a file's contents. 0 or the Win32 error.
+DWORD StatDeviceFile(const WCHAR* devicePath, struct stat* info);
+
 // Opens a regular file by device path: `flags` as for open(2), O_NOCTTY and O_CLOEXEC
 // added. A FIFO, socket, device or directory is refused (ERROR_ACCESS_DENIED) without
 // ever waiting on it. Returns 0 with *fd set (and *info, if given, to the file's fstat),

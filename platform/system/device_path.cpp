@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace platform::device {
 namespace {
@@ -38,6 +39,16 @@ void AppendUtf8(std::string* out, char32_t c) {
   }
 }
 
+// The code point at *p; *p is left on its last unit (the second of a surrogate pair).
+char32_t CodePointAt(const WCHAR** p) {
+  const char32_t c = **p;
+  if (c >= 0xD800 && c < 0xDC00 && (*p)[1] >= 0xDC00 && (*p)[1] < 0xE000) {
+    ++*p;
+    return 0x10000 + ((c - 0xD800) << 10) + (**p - 0xDC00);
+  }
+  return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;  // a lone surrogate
+}
+
 }  // namespace
 
 void SetRoot(const std::string& hostDirectory) {
@@ -56,16 +67,7 @@ const WCHAR* ProgramDirectory() { return u"\\Program Files\\Tarvo\\Wendaro"; }
 
 std::string Utf8FromUtf16(const WCHAR* text) {
   std::string out;
-  for (const WCHAR* p = text; p && *p; ++p) {
-    char32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;  // a lone surrogate
-    }
-    AppendUtf8(&out, c);
-  }
+  for (const WCHAR* p = text; p && *p; ++p) AppendUtf8(&out, CodePointAt(&p));
   return out;
 }
 
@@ -92,6 +94,8 @@ std::u16string Utf16FromUtf8(const char* text) {
   return out;
 }
 
+// One pass, each component's UTF-8 appended as it is read: pictures are opened by device
+// path at every paint.
 bool ToRelativePath(const WCHAR* devicePath, std::string* relative) {
   if (!devicePath || (devicePath[0] != u'\\' && devicePath[0] != u'/')) {
     SetLastError(ERROR_BAD_PATHNAME);
@@ -102,27 +106,29 @@ bool ToRelativePath(const WCHAR* devicePath, std::string* relative) {
     return false;
   }
   std::string mapped;
-  std::u16string component;
-  auto flush = [&]() -> bool {
-    if (component.empty()) return true;
-    if (component == u"." || component == u"..") return false;
-    if (!mapped.empty()) mapped += '/';
-    mapped += Utf8FromUtf16(component.c_str());
-    component.clear();
-    return true;
+  size_t componentStart = 0;  // where the component being read starts in `mapped`
+  auto dotComponent = [&]() {
+    const std::string_view component(mapped.data() + componentStart, mapped.size() - componentStart);
+    return component == "." || component == "..";
   };
   for (const WCHAR* p = devicePath; *p; ++p) {
-    if (*p == u'\\' || *p == u'/') {
-      if (!flush()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
-    } else if (*p < 0x20 || *p == u':') {
+    const WCHAR c = *p;
+    if (c == u'\\' || c == u'/') {
+      if (dotComponent()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
+      if (mapped.size() > componentStart) {  // empty components are dropped
+        mapped += '/';
+        componentStart = mapped.size();
+      }
+    } else if (c < 0x20 || c == u':') {
       SetLastError(ERROR_BAD_PATHNAME);  // control characters and drive letters have no place here
       return false;
     } else {
-      component.push_back(*p);
+      AppendUtf8(&mapped, CodePointAt(&p));
     }
   }
-  if (!flush()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
-  *relative = mapped;
+  if (dotComponent()) { SetLastError(ERROR_BAD_PATHNAME); return false; }
+  if (!mapped.empty() && mapped.back() == '/') mapped.pop_back();  // after a trailing separator
+  *relative = std::move(mapped);
   return true;
 }
 

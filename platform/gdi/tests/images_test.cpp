@@ -201,7 +201,7 @@ TEST(Files, LoadByDevicePath) {
 
 // Pages load their pictures at every paint. A file left as it was gives the same picture,
 // each load a bitmap of its own; a file written over, even with a picture of the same
-// size, or replaced, or removed, is seen at the next load.
+// size, or replaced, or removed, or the whole device root made again, is seen at the next load.
 TEST(Files, APictureFollowsItsFile) {
   TempDir dir;
   std::string oldRoot = platform::device::Root();
@@ -222,6 +222,10 @@ TEST(Files, APictureFollowsItsFile) {
   DeleteObject(second);
 
   struct Change { const char* name; std::function<void()> make; const std::vector<uint32_t>* expect; } changes[] = {
+      {"the device root made again", [&] {
+         std::filesystem::remove_all(dir.path);
+         WriteFile(path, MakeBmp(2, 2, 24, false, {}, green));
+       }, &green},
       {"written over in place", [&] { WriteFile(path, MakeBmp(2, 2, 24, false, {}, blue)); }, &blue},
       {"replaced", [&] {
          WriteFile(path + ".new", MakeBmp(2, 2, 24, false, {}, green));

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system/device_path.h"
 #include "platform/system/tests/temp_root.h"
 #include "platform/system/threads.h"
 
@@ -40,6 +41,33 @@ TEST(Streams, ReadAndWriteByDevicePath) {
   EXPECT_FALSE(std::ferror(in));
   std::fclose(in);
   EXPECT_EQ(all, "one\ntwo\nthree\n");
+}
+
+// Device paths to paths below the root: either separator, empty components dropped, text
+// as UTF-8 (a lone surrogate as U+FFFD), "." and ".." refused wherever they stand.
+TEST(Paths, MapBelowTheRoot) {
+  TempDeviceRoot root;
+  const struct { const char16_t* device; const char* relative; } mapped[] = {
+      {u"\\", ""},
+      {u"/", ""},
+      {u"\\Program Files\\Tarvo\\plugin.ini", "Program Files/Tarvo/plugin.ini"},
+      {u"/a//b\\\\c\\", "a/b/c"},
+      {u"\\...\\.x\\x.", ".../.x/x."},
+      {u"\\caf\u00e9\\\U0001F600", "caf\xc3\xa9/\xf0\x9f\x98\x80"},
+      {u"\\a\xd800" u"b", "a\xef\xbf\xbd" "b"},
+  };
+  for (const auto& m : mapped) {
+    std::string relative = "unchanged";
+    EXPECT_TRUE(platform::device::ToRelativePath(m.device, &relative)) << m.relative;
+    EXPECT_EQ(relative, m.relative);
+  }
+  for (const char16_t* refused : {u"\\..", u"\\a\\..", u"\\.\\a", u"/a/./b", u"\\a\\..\\"}) {
+    std::string relative = "unchanged";
+    SetLastError(0);
+    EXPECT_FALSE(platform::device::ToRelativePath(refused, &relative));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_PATHNAME));
+    EXPECT_EQ(relative, "unchanged");
+  }
 }
 
 TEST(Streams, RejectPathsThatLeaveTheRootAndBadModes) {
