@@ -1,6 +1,7 @@
 // Device contexts: memory and window DCs, their origin and clip, and the display's
 // capabilities.
 #include "platform/gdi/objects.h"
+#include "platform/gdi/picture_cache.h"
 
 namespace platform::gdi {
 namespace {
@@ -58,6 +59,8 @@ void DeleteSurfaceDC(HDC dc) {
 
 Surface* DCSurface(HDC dc) {
   Dc* d = FindDc(dc);
+  if (d && d->bitmap.record && static_cast<Bitmap*>(d->bitmap.record)->lent)
+    ClaimLentPixels(static_cast<Bitmap*>(d->bitmap.record));
   return d ? d->target : nullptr;
 }
 

@@ -2,6 +2,8 @@
 // system colours and live-object counts.
 #include "platform/gdi/objects.h"
 
+#include "platform/gdi/picture_cache.h"
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -200,8 +202,11 @@ void Erase(uintptr_t handle) {
     slot->generation++;
     freeSlots.push_back(index);
   }
-  if (gone->kind == Kind::Bitmap && !static_cast<Bitmap*>(gone.get())->surface.pixels.empty())
-    KeepPixels(std::move(static_cast<Bitmap*>(gone.get())->surface.pixels));
+  if (gone->kind == Kind::Bitmap) {
+    Bitmap* b = static_cast<Bitmap*>(gone.get());
+    if (b->lent) ReturnLentPixels(b);
+    if (!b->surface.pixels.empty()) KeepPixels(std::move(b->surface.pixels));
+  }
   KeepRecord(&gone);
 }
 
@@ -232,6 +237,17 @@ HBITMAP NewBitmap(int width, int height) {
   return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
 }
 
+HBITMAP NewBitmapOver(int width, int height, std::vector<uint32_t>&& pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) return nullptr;
+  auto b = std::make_unique<Bitmap>();
+  b->kind = Kind::Bitmap;
+  b->surface.width = width;
+  b->surface.height = height;
+  b->surface.pixels = std::move(pixels);
+  b->surface.damage = RECT{0, 0, width, height};
+  return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
+}
+
 HICON NewIcon(int width, int height, std::vector<uint32_t> argb) {
   if (width <= 0 || height <= 0 || argb.size() != size_t(width) * size_t(height)) return nullptr;
   auto i = std::make_unique<Icon>();
@@ -255,6 +271,7 @@ HFONT NewFont(const LOGFONT& logical, int em) {
 
 Surface* BitmapSurface(HBITMAP bitmap) {
   Bitmap* b = FindBitmap(bitmap);
+  if (b && b->lent) ClaimLentPixels(b);
   return b ? &b->surface : nullptr;
 }
 
@@ -409,6 +426,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   };
   switch (o->kind) {
     case Kind::Bitmap: {
+      if (static_cast<Bitmap*>(o)->lent) ClaimLentPixels(static_cast<Bitmap*>(o));  // bmBits can write
       Surface& s = static_cast<Bitmap*>(o)->surface;
       BITMAP b{0, s.width, s.height, s.width * 4, 1, 32, s.pixels.data()};
       return give(b);

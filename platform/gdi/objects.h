@@ -22,6 +22,9 @@ struct Object {
 
 struct Bitmap : Object {
   Surface surface;
+  // The pixels are the picture cache's, lent while the bitmap only shows them: the first
+  // drawing into it, or a way to its pixels, gives the cache a copy of its own first.
+  bool lent = false;
 };
 
 struct Pen : Object {
@@ -130,6 +133,7 @@ Brush* FindBrush(HGDIOBJ h);
 HBITMAP StockBitmap();                     // the 1 x 1 bitmap a memory DC starts with
 
 HBITMAP NewBitmap(int width, int height);  // nullptr when the size is not sane
+HBITMAP NewBitmapOver(int width, int height, std::vector<uint32_t>&& pixels);  // width * height of them
 HICON NewIcon(int width, int height, std::vector<uint32_t> argb);
 HFONT NewFont(const LOGFONT& logical, int em);
 

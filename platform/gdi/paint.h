@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/picture_cache.h"
 
 namespace platform::gdi {
 
@@ -11,11 +12,16 @@ void FillRow(uint32_t* row, LONG count, uint32_t pixel);
 void KeyedRow(uint32_t* to, const uint32_t* from, LONG count, uint32_t key);
 
 // One drawing call's view of a DC: logical-to-surface offset and the clip. Every call that
-// paints builds one, paints through it, and reports its damage through it.
+// paints builds one, paints through it, and reports its damage through it; one that only
+// reads (a copy's source) says so, and a picture's lent pixels stay shared.
 class Canvas {
  public:
-  explicit Canvas(HDC handle) : dc_(FindDc(handle)) {
-    if (!dc_ || !dc_->target || dc_->target->pixels.empty()) { dc_ = nullptr; return; }
+  enum Use { kWrites, kReads };
+  explicit Canvas(HDC handle, Use use = kWrites) : dc_(FindDc(handle)) {
+    if (!dc_ || !dc_->target) { dc_ = nullptr; return; }
+    if (use == kWrites && dc_->bitmap.record && static_cast<Bitmap*>(dc_->bitmap.record)->lent)
+      ClaimLentPixels(static_cast<Bitmap*>(dc_->bitmap.record));
+    if (dc_->target->pixels.empty()) { dc_ = nullptr; return; }
     s_ = dc_->target;
     dx_ = dc_->origin.x + dc_->viewport.x;
     dy_ = dc_->origin.y + dc_->viewport.y;

@@ -1,5 +1,7 @@
 // Decoded pictures by file identity: a few recent pictures, newest last, within a byte
-// budget, each a copy of the pixels of the bitmap first made from its file.
+// budget, each a copy of the pixels of the bitmap first made from its file. A page shows a
+// picture and deletes it within one paint, so its pixels are lent to the bitmap, not
+// copied, and come back when it is deleted.
 #include "platform/gdi/picture_cache.h"
 
 #include <time.h>
@@ -23,7 +25,8 @@ struct Picture {
   FileIdentity identity;
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, as a bitmap holds them
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, as a bitmap holds them; empty while lent
+  Bitmap* lentTo = nullptr;      // the bitmap that holds them meanwhile, unchanged
 };
 
 std::mutex cacheLock;            // pictures load on any thread
@@ -39,16 +42,23 @@ int64_t NowNs() {
 
 size_t KeptBytes() {
   size_t bytes = 0;
-  for (const Picture& p : pictures) bytes += p.pixels.size() * sizeof(uint32_t);
+  for (const Picture& p : pictures) bytes += size_t(p.width) * size_t(p.height) * sizeof(uint32_t);
   return bytes;
+}
+
+// The picture whose pixels `bitmap` holds; nullptr when the cache has let it go since.
+Picture* LentTo(const Bitmap* bitmap) {
+  for (Picture& p : pictures)
+    if (p.lentTo == bitmap) return &p;
+  return nullptr;
 }
 
 // Row by row: a row stays below the size at which memcpy turns to a string instruction,
 // which callgrind, our measure of a frame's cost, counts once for every byte.
-void CopyRows(const Picture& from, Surface* to) {
-  const size_t row = size_t(from.width);
-  for (size_t y = 0; y < size_t(from.height); ++y)
-    std::memcpy(&to->pixels[y * row], &from.pixels[y * row], row * sizeof(uint32_t));
+void CopyRows(const std::vector<uint32_t>& from, int width, Surface* to) {
+  const size_t row = size_t(width);
+  for (size_t y = 0; y * row < from.size(); ++y)
+    std::memcpy(&to->pixels[y * row], &from[y * row], row * sizeof(uint32_t));
 }
 
 }  // namespace
@@ -65,9 +75,17 @@ HBITMAP BitmapFromCache(const PictureKey& key, const FileIdentity& identity) {
       pictures.erase(it);
       return nullptr;
     }
-    HBITMAP bitmap = NewBitmap(it->width, it->height);
-    if (!bitmap) return nullptr;
-    CopyRows(*it, &FindBitmap(bitmap)->surface);
+    HBITMAP bitmap;
+    if (!it->lentTo) {
+      bitmap = NewBitmapOver(it->width, it->height, std::move(it->pixels));
+      if (!bitmap) return nullptr;
+      it->lentTo = FindBitmap(bitmap);
+      it->lentTo->lent = true;
+    } else {  // a second bitmap of the same picture at once: a copy of the lent pixels
+      bitmap = NewBitmap(it->width, it->height);
+      if (!bitmap) return nullptr;
+      CopyRows(it->lentTo->surface.pixels, it->width, &FindBitmap(bitmap)->surface);
+    }
     std::rotate(it, it + 1, pictures.end());  // now the most recent
     return bitmap;
   }
@@ -88,6 +106,24 @@ void KeepInCache(const PictureKey& key, const FileIdentity& identity, HBITMAP bi
   while (!pictures.empty() && (pictures.size() >= kMaxPictures || KeptBytes() + bytes > kMaxPictureBytes))
     pictures.erase(pictures.begin());
   pictures.push_back(Picture{key, identity, b->surface.width, b->surface.height, b->surface.pixels});
+}
+
+void ClaimLentPixels(Bitmap* bitmap) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  if (Picture* p = LentTo(bitmap)) {
+    p->pixels = bitmap->surface.pixels;
+    p->lentTo = nullptr;
+  }
+  bitmap->lent = false;
+}
+
+void ReturnLentPixels(Bitmap* bitmap) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  if (Picture* p = LentTo(bitmap)) {
+    p->pixels = std::move(bitmap->surface.pixels);
+    p->lentTo = nullptr;
+  }
+  bitmap->lent = false;
 }
 
 }  // namespace platform::gdi

@@ -133,7 +133,7 @@ BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, 
   if (!c.Ok() || w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
   if (w == 0 || h == 0) return TRUE;
   if (copy.keyed || UsesSource(copy.rop)) {
-    Canvas s(src);
+    Canvas s(src, Canvas::kReads);
     if (!s.Ok() || sw == 0 || sh == 0) return FALSE;
     copy.src = s.surface();
     copy.from = s.ToSurface(RECT{sx, sy, sx + sw, sy + sh});
@@ -226,7 +226,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-  Canvas c(dc);
+  Canvas c(dc, Canvas::kReads);
   if (!c.Ok()) return CLR_INVALID;
   LONG sx = x + c.dx(), sy = y + c.dy();
   if (!c.Visible(sx, sy)) return CLR_INVALID;

@@ -253,6 +253,54 @@ TEST(Files, APictureFollowsItsFile) {
   platform::device::SetRoot(oldRoot);
 }
 
+// A kept picture's bitmaps are each the page's own: drawing into one, or writing through
+// the bits GetObject gives, changes neither the others nor the picture the next load gives.
+TEST(Files, DrawingIntoALoadedPictureChangesOnlyThatBitmap) {
+  TempDir dir;
+  std::string oldRoot = platform::device::Root();
+  platform::device::SetRoot(dir.path);
+  const WCHAR* device = u"\\Program Files\\Tarvo\\Wendaro\\clock2_big.bmp";
+  WriteFile(dir.path + "/Program Files/Tarvo/Wendaro/clock2_big.bmp", MakeBmp(2, 2, 24, false, {}, std::vector<uint32_t>(4, 0xFF0000)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // settled: kept once read
+  DeleteObject(SHLoadDIBitmap(device));
+  auto corner = [](HBITMAP b) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    const COLORREF c = GetPixel(dc, 0, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
+  };
+  const COLORREF red = RGB(0xFF, 0, 0);
+
+  HBITMAP drawn = SHLoadDIBitmap(device);
+  HBITMAP other = SHLoadDIBitmap(device);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_NE(other, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, drawn);
+  RECT all{0, 0, 2, 2};
+  FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  EXPECT_EQ(corner(other), red);
+  DeleteObject(drawn);
+  DeleteObject(other);
+
+  HBITMAP written = SHLoadDIBitmap(device);
+  BITMAP info{};
+  ASSERT_EQ(GetObject(written, sizeof info, &info), int(sizeof info));
+  static_cast<uint32_t*>(info.bmBits)[0] = 0x0000FF;
+  EXPECT_EQ(corner(written), RGB(0, 0, 0xFF));
+  DeleteObject(written);
+
+  HBITMAP fresh = SHLoadDIBitmap(device);
+  EXPECT_EQ(corner(fresh), red);
+  DeleteObject(fresh);
+  platform::device::SetRoot(oldRoot);
+}
+
 TEST(Files, FifosLinksAndHugeFilesAreNotPictures) {
   TempDir dir;
   std::string oldRoot = platform::device::Root();
