@@ -8,6 +8,18 @@
 using namespace platform;
 using namespace platform::gdi;
 
+// The first copy's rows start with what is known: any row damaged so far was drawn on.
+void Surface::AddCopyChange(LONG y, LONG left, LONG right) {
+  if (rowChanges.size() != size_t(height)) {
+    rowChanges.assign(size_t(height), RowChange{});
+    for (LONG row = damage.top; row < damage.bottom; ++row) rowChanges[size_t(row)].drawn = true;
+  }
+  RowChange& r = rowChanges[size_t(y)];
+  if (r.left == r.right) r.left = left, r.right = right;
+  else r.left = std::min(r.left, left), r.right = std::max(r.right, right);
+  damage = RectUnion(damage, RECT{left, y, right, y + 1});
+}
+
 namespace {
 
 bool UsesSource(uint8_t rop) { return ((rop >> 2) ^ rop) & 0x33; }
@@ -54,7 +66,6 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
   }
   bool unscaled = fw == dw;
   const bool exact = copy.src && !copy.keyed && copy.rop == 0xCC && unscaled && c.surface()->exactCopyDamage;
-  RECT changed{0, 0, 0, 0};  // when exact: what the copy changed
   std::vector<LONG> columns;
   c.ForEachPiece(d, [&](const RECT& p) {
     if (!copy.src) {
@@ -99,7 +110,7 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       } else if (exact) {
         LONG first, last;
         if (CopyChangedPixels(row + xa, straight, xb - xa, &first, &last))
-          changed = RectUnion(changed, RECT{xa + first, y, xa + last + 1, y + 1});
+          c.surface()->AddCopyChange(y, xa + first, xa + last + 1);
       } else if (copy.rop == 0xCC && unscaled) {
         std::memcpy(row + xa, straight, size_t(xb - xa) * 4);
       } else {
@@ -110,7 +121,7 @@ void Run(const Canvas& c, const RECT& d, Copy copy) {
       }
     }
   });
-  c.Damage(exact ? changed : d);
+  if (!exact) c.Damage(d);  // an exact copy reported each row it changed
 }
 
 RECT Normalised(int x, int y, int w, int h) {

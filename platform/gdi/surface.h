@@ -11,6 +11,13 @@
 
 namespace platform::gdi {
 
+// For a surface whose copies report exact damage: what changed in one row since the last
+// ClearDamage. A back end that shows the surface compares only rows drawn on otherwise.
+struct RowChange {
+  LONG left = 0, right = 0;  // the span that plain copies changed; empty for none
+  bool drawn = false;        // something else drew on the row: its damaged part may differ
+};
+
 // 32-bit pixels 0x00RRGGBB, rows top to bottom, no padding.
 struct Surface {
   int width = 0;
@@ -21,12 +28,32 @@ struct Surface {
   // damage only the pixels they change, so a frame copied whole over an unchanged one
   // costs the display nothing.
   bool exactCopyDamage = false;
+  // With exactCopyDamage, from its first copy on: one per row. Empty or of another size:
+  // nothing is known of the rows.
+  std::vector<RowChange> rowChanges;
 
-  void Resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * size_t(h), 0x00FFFFFF); damage = RECT{0, 0, w, h}; }
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(size_t(w) * size_t(h), 0x00FFFFFF);
+    damage = RECT{0, 0, w, h};
+    rowChanges.clear();
+  }
   uint32_t& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
   uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-  void AddDamage(const RECT& r) { damage = RectUnion(damage, RectIntersect(r, RECT{0, 0, width, height})); }
-  void ClearDamage() { damage = RECT{0, 0, 0, 0}; }
+  void AddDamage(const RECT& r) {
+    const RECT part = RectIntersect(r, RECT{0, 0, width, height});
+    damage = RectUnion(damage, part);
+    if (!rowChanges.empty())
+      for (LONG y = part.top; y < part.bottom; ++y) rowChanges[size_t(y)].drawn = true;
+  }
+  // A plain copy changed the pixels left..right of row y and nothing else there.
+  void AddCopyChange(LONG y, LONG left, LONG right);
+  void ClearDamage() {
+    if (rowChanges.size() == size_t(height))
+      for (LONG y = damage.top; y < damage.bottom; ++y) rowChanges[size_t(y)] = RowChange{};
+    damage = RECT{0, 0, 0, 0};
+  }
 };
 
 // Copies a row of `count` pixels where it differs from `to`: false when they agreed, else

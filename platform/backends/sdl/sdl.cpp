@@ -361,13 +361,23 @@ class Sdl : public Backend {
     RECT box{0, 0, 0, 0};
     const LONG width = damage.right - damage.left;
     if (width <= 0) return box;
+    // Rows that only copies changed say where; the others are compared with the copy.
+    const bool rowsKnown = screen.rowChanges.size() == size_t(screen.height);
     for (LONG y = damage.top; y < damage.bottom; ++y) {
-      const size_t at = size_t(y) * size_t(screen.width) + size_t(damage.left);
-      const uint32_t* now = &screen.pixels[at];
-      uint32_t* was = &shown_[at];
-      LONG first, last;
-      if (!gdi::CopyChangedPixels(was, now, width, &first, &last)) continue;
-      spans_.push_back(RECT{damage.left + first, y, damage.left + last + 1, y + 1});
+      const size_t row = size_t(y) * size_t(screen.width);
+      if (rowsKnown && !screen.rowChanges[size_t(y)].drawn) {
+        const gdi::RowChange& change = screen.rowChanges[size_t(y)];
+        if (change.left == change.right) continue;
+        std::memcpy(&shown_[row + size_t(change.left)], &screen.pixels[row + size_t(change.left)],
+                    size_t(change.right - change.left) * 4);
+        spans_.push_back(RECT{change.left, y, change.right, y + 1});
+      } else {
+        LONG first, last;
+        if (!gdi::CopyChangedPixels(&shown_[row + size_t(damage.left)], &screen.pixels[row + size_t(damage.left)],
+                                    width, &first, &last))
+          continue;
+        spans_.push_back(RECT{damage.left + first, y, damage.left + last + 1, y + 1});
+      }
       box = RectUnion(box, spans_.back());
     }
     return box;

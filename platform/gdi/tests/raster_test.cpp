@@ -200,3 +200,36 @@ TEST(SurfaceDc, CopiesOntoTheScreenReportOnlyWhatTheyChange) {
   BitBlt(s.dc, 0, 0, 12, 8, frame.dc, 0, 0, SRCINVERT);  // not a plain copy: the whole box
   EXPECT_TRUE(Same(s.surface.damage, RECT{0, 0, 12, 8})) << Show(s.surface.damage);
 }
+
+// Each row tells the display what copies changed in it, so that it compares only rows that
+// were drawn on otherwise; what a row tells lasts until the damage is cleared.
+TEST(SurfaceDc, RowsTellWhatCopiesChangedAndWhatWasDrawnOtherwise) {
+  Screen s(12, 8);
+  s.surface.exactCopyDamage = true;
+  Picture frame(12, 8, 0x00FFFFFF);
+  frame.At(0, 7) = 0x00102030;
+  RECT dot{0, 0, 1, 1};
+  FillRect(s.dc, &dot, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  BitBlt(s.dc, 0, 0, 12, 8, frame.dc, 0, 0, SRCCOPY);
+  ASSERT_EQ(s.surface.rowChanges.size(), 8u);
+  EXPECT_TRUE(s.surface.rowChanges[0].drawn) << "drawn on before the first change";
+  EXPECT_FALSE(s.surface.rowChanges[7].drawn);
+  s.surface.ClearDamage();
+
+  frame.At(3, 2) = frame.At(8, 2) = frame.At(5, 4) = 0x00102030;
+  BitBlt(s.dc, 0, 0, 12, 8, frame.dc, 0, 0, SRCCOPY);
+  RECT line{0, 4, 2, 5};
+  FillRect(s.dc, &line, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  const struct { LONG y, left, right; bool drawn; } rows[] = {
+      {0, 0, 0, false}, {2, 3, 9, false}, {4, 5, 6, true}, {7, 0, 0, false}};
+  for (const auto& r : rows) {
+    const platform::gdi::RowChange& change = s.surface.rowChanges[size_t(r.y)];
+    EXPECT_EQ(change.left, r.left) << "row " << r.y;
+    EXPECT_EQ(change.right, r.right) << "row " << r.y;
+    EXPECT_EQ(change.drawn, r.drawn) << "row " << r.y;
+  }
+  EXPECT_TRUE(Same(s.surface.damage, RECT{0, 2, 9, 5})) << Show(s.surface.damage);
+  s.surface.ClearDamage();
+  for (const platform::gdi::RowChange& change : s.surface.rowChanges)
+    EXPECT_TRUE(change.left == change.right && !change.drawn);
+}
