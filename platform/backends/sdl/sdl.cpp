@@ -212,8 +212,13 @@ class Sdl : public Backend {
   // pumps nothing.
   void WaitOnConnection(int timeout) {
     SDL_Event event;
+    // Right after our flush, with no request since, there is nothing to send and what the
+    // display sent was read: the events already queued tell all. Else XPending flushes
+    // and reads.
+    const bool justFlushed = flushedBefore_ != 0 && NextRequest(display_) == flushedBefore_;
+    flushedBefore_ = 0;
     bool pump = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
-                XPending(display_) > 0;  // flushes, and counts events already read
+                (justFlushed ? XEventsQueued(display_, QueuedAlready) : XPending(display_)) > 0;
     if (!pump) {
       pollfd watched[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd, POLLIN, 0}};
       const int ready = ::poll(watched, 2, timeout);
@@ -244,9 +249,14 @@ class Sdl : public Backend {
     size_t bytes = 0;
     for (const SDL_Rect& r : rects) bytes += size_t(r.w) * size_t(r.h) * 4;
     if (!display_ || bytes > kMostBytes || !ImageOver(target)) return false;
-    for (const SDL_Rect& r : rects)
+    // The largest last: a request too large for Xlib's buffer is written at once, with what
+    // the buffer holds, so that the display is woken once for all of them.
+    putOrder_.assign(rects.begin(), rects.end());
+    std::sort(putOrder_.begin(), putOrder_.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h < b.w * b.h; });
+    for (const SDL_Rect& r : putOrder_)
       XPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h));
-    XFlush(display_);
+    XFlush(display_);  // which also reads what the display sent
+    flushedBefore_ = NextRequest(display_);
     return true;
   }
 
@@ -452,11 +462,13 @@ class Sdl : public Backend {
   Visual* visual_ = nullptr;      // the window's, once asked for
   int depth_ = 0;
   Uint64 lastPumpMs_ = 0;         // SDL's ticks at the latest pump of its events
+  unsigned long flushedBefore_ = 0;  // the next request's number after our latest flush, 0 for none
   static constexpr Uint64 kPumpAtLeastEveryMs = 10000;
   SDL_Cursor* busyCursor_ = nullptr;  // the wait cursor, once it was asked for; else SDL's arrow
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   std::vector<SDL_Rect> rects_;   // those spans merged and zoomed, as Rectangles makes them
+  std::vector<SDL_Rect> putOrder_;  // the order in which they go as images
   bool showWhole_ = true;         // the next present sends everything
   bool firstShown_ = false;       // the first frame went to the display
   bool iconSet_ = false;          // the window shows the program's icon
