@@ -29,8 +29,10 @@ struct Picture {
   Bitmap* lentTo = nullptr;      // the bitmap that holds them meanwhile, unchanged
 };
 
-std::mutex cacheLock;            // pictures load on any thread
-std::vector<Picture> pictures;   // least recently used first
+// Never destroyed, so that a bitmap deleted late in the program's exit still finds where
+// its lent pixels go back to.
+std::mutex& cacheLock = *new std::mutex;                     // pictures load on any thread
+std::vector<Picture>& pictures = *new std::vector<Picture>;  // least recently used first
 
 int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
