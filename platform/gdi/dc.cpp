@@ -1,7 +1,6 @@
 // Device contexts: memory and window DCs, their origin and clip, and the display's
 // capabilities.
 #include "platform/gdi/objects.h"
-#include "platform/gdi/picture_cache.h"
 
 namespace platform::gdi {
 namespace {
@@ -59,8 +58,7 @@ void DeleteSurfaceDC(HDC dc) {
 
 Surface* DCSurface(HDC dc) {
   Dc* d = FindDc(dc);
-  if (d && d->bitmap.record && static_cast<Bitmap*>(d->bitmap.record)->lent)
-    ClaimLentPixels(static_cast<Bitmap*>(d->bitmap.record));
+  if (d) OwnPixels(static_cast<Bitmap*>(d->bitmap.record));
   return d ? d->target : nullptr;
 }
 

@@ -2,8 +2,6 @@
 // system colours and live-object counts.
 #include "platform/gdi/objects.h"
 
-#include "platform/gdi/picture_cache.h"
-
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -228,13 +226,7 @@ Brush* FindBrush(HGDIOBJ h) {
 
 HBITMAP NewBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return nullptr;
-  auto b = std::make_unique<Bitmap>();
-  b->kind = Kind::Bitmap;
-  b->surface.width = width;
-  b->surface.height = height;
-  b->surface.pixels = TakePixels(size_t(width) * size_t(height));
-  b->surface.damage = RECT{0, 0, width, height};
-  return reinterpret_cast<HBITMAP>(Insert(std::move(b)));
+  return NewBitmapOver(width, height, TakePixels(size_t(width) * size_t(height)));
 }
 
 HBITMAP NewBitmapOver(int width, int height, std::vector<uint32_t>&& pixels) {
@@ -271,7 +263,7 @@ HFONT NewFont(const LOGFONT& logical, int em) {
 
 Surface* BitmapSurface(HBITMAP bitmap) {
   Bitmap* b = FindBitmap(bitmap);
-  if (b && b->lent) ClaimLentPixels(b);
+  OwnPixels(b);
   return b ? &b->surface : nullptr;
 }
 
@@ -426,7 +418,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   };
   switch (o->kind) {
     case Kind::Bitmap: {
-      if (static_cast<Bitmap*>(o)->lent) ClaimLentPixels(static_cast<Bitmap*>(o));  // bmBits can write
+      OwnPixels(static_cast<Bitmap*>(o));  // bmBits can write
       Surface& s = static_cast<Bitmap*>(o)->surface;
       BITMAP b{0, s.width, s.height, s.width * 4, 1, 32, s.pixels.data()};
       return give(b);

@@ -27,6 +27,15 @@ struct Bitmap : Object {
   bool lent = false;
 };
 
+// Lent pixels (picture_cache.cpp): before a bitmap's pixels may be written, the cache gets a
+// copy of its own; a deleted bitmap gives them back (or keeps them, when the cache let that
+// picture go).
+void ClaimLentPixels(Bitmap* bitmap);
+void ReturnLentPixels(Bitmap* bitmap);
+inline void OwnPixels(Bitmap* bitmap) {
+  if (bitmap && bitmap->lent) ClaimLentPixels(bitmap);
+}
+
 struct Pen : Object {
   int style = PS_SOLID;
   int width = 1;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/gdi/objects.h"
-#include "platform/gdi/picture_cache.h"
 
 namespace platform::gdi {
 
@@ -19,8 +18,7 @@ class Canvas {
   enum Use { kWrites, kReads };
   explicit Canvas(HDC handle, Use use = kWrites) : dc_(FindDc(handle)) {
     if (!dc_ || !dc_->target) { dc_ = nullptr; return; }
-    if (use == kWrites && dc_->bitmap.record && static_cast<Bitmap*>(dc_->bitmap.record)->lent)
-      ClaimLentPixels(static_cast<Bitmap*>(dc_->bitmap.record));
+    if (use == kWrites) OwnPixels(static_cast<Bitmap*>(dc_->bitmap.record));
     if (dc_->target->pixels.empty()) { dc_ = nullptr; return; }
     s_ = dc_->target;
     dx_ = dc_->origin.x + dc_->viewport.x;

@@ -55,6 +55,17 @@ Picture* LentTo(const Bitmap* bitmap) {
   return nullptr;
 }
 
+// The cache takes the pixels `bitmap` holds back, as a copy when the bitmap keeps them.
+void EndLoan(Bitmap* bitmap, bool bitmapKeepsThem) {
+  std::lock_guard<std::mutex> hold(cacheLock);
+  if (Picture* p = LentTo(bitmap)) {
+    if (bitmapKeepsThem) p->pixels = bitmap->surface.pixels;
+    else p->pixels = std::move(bitmap->surface.pixels);
+    p->lentTo = nullptr;
+  }
+  bitmap->lent = false;
+}
+
 // Row by row: a row stays below the size at which memcpy turns to a string instruction,
 // which callgrind, our measure of a frame's cost, counts once for every byte.
 void CopyRows(const std::vector<uint32_t>& from, int width, Surface* to) {
@@ -110,22 +121,7 @@ void KeepInCache(const PictureKey& key, const FileIdentity& identity, HBITMAP bi
   pictures.push_back(Picture{key, identity, b->surface.width, b->surface.height, b->surface.pixels});
 }
 
-void ClaimLentPixels(Bitmap* bitmap) {
-  std::lock_guard<std::mutex> hold(cacheLock);
-  if (Picture* p = LentTo(bitmap)) {
-    p->pixels = bitmap->surface.pixels;
-    p->lentTo = nullptr;
-  }
-  bitmap->lent = false;
-}
-
-void ReturnLentPixels(Bitmap* bitmap) {
-  std::lock_guard<std::mutex> hold(cacheLock);
-  if (Picture* p = LentTo(bitmap)) {
-    p->pixels = std::move(bitmap->surface.pixels);
-    p->lentTo = nullptr;
-  }
-  bitmap->lent = false;
-}
+void ClaimLentPixels(Bitmap* bitmap) { EndLoan(bitmap, true); }
+void ReturnLentPixels(Bitmap* bitmap) { EndLoan(bitmap, false); }
 
 }  // namespace platform::gdi

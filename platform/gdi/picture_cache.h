@@ -37,12 +37,6 @@ struct PictureKey {
 // bitmap rather than copied when no other bitmap has them.
 HBITMAP BitmapFromCache(const PictureKey& key, const FileIdentity& identity);
 
-// For a bitmap with lent pixels: about to be drawn into, it leaves the cache a copy; being
-// deleted, it gives them back (or keeps them, when the cache let that picture go).
-struct Bitmap;
-void ClaimLentPixels(Bitmap* bitmap);
-void ReturnLentPixels(Bitmap* bitmap);
-
 // Keeps a copy of `bitmap`'s pixels as the decoding for `key` of that state of its file.
 // A file changed within the last seconds is not kept: a second change within the same
 // tick of the file system's clock would leave its identity as it was.

@@ -91,14 +91,14 @@ std::mutex heldLock;
 std::string heldPath;                // the root that `held` is
 std::shared_ptr<const HostFd> held;  // an older one lives on while a caller uses it
 
-}  // namespace
-
-std::shared_ptr<const HostFd> OpenRoot() {
+// The root held open, opened again when the root's path changed or, if `recheck`, when the
+// root was removed (no links left), so that a new one there is found.
+std::shared_ptr<const HostFd> HeldRoot(bool recheck) {
   const std::string path = Root();
   std::lock_guard<std::mutex> hold(heldLock);
   struct stat info {};
-  // A root that was removed (no links left) is looked up again, so a new one there is found.
-  if (held && path == heldPath && ::fstat(held->Get(), &info) == 0 && info.st_nlink > 0) return held;
+  if (held && path == heldPath && (!recheck || (::fstat(held->Get(), &info) == 0 && info.st_nlink > 0)))
+    return held;
   auto fresh = std::make_shared<const HostFd>(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!fresh->Ok()) return fresh;
   heldPath = path;
@@ -106,16 +106,14 @@ std::shared_ptr<const HostFd> OpenRoot() {
   return held;
 }
 
+}  // namespace
+
+std::shared_ptr<const HostFd> OpenRoot() { return HeldRoot(true); }
+
 DWORD StatDeviceFile(const WCHAR* devicePath, struct stat* info) {
   std::string relative;
   if (!ToRelativePath(devicePath, &relative)) return GetLastError();
-  const std::string path = Root();
-  std::shared_ptr<const HostFd> root;
-  {
-    std::lock_guard<std::mutex> hold(heldLock);
-    if (held && path == heldPath) root = held;
-  }
-  if (!root) root = OpenRoot();
+  const auto root = HeldRoot(false);
   // A removed root has no entries left, so its files are not found here and the caller's
   // open looks the root up again.
   if (!root->Ok() || ::fstatat(root->Get(), relative.empty() ? "." : relative.c_str(), info, 0) != 0) {

@@ -149,7 +149,7 @@ class Sdl : public Backend {
                     first + left, size_t(right - left) * 4);
     }
     SDL_UnlockSurface(target);
-    const std::vector<SDL_Rect>& rects = Rectangles(changed);
+    std::vector<SDL_Rect>& rects = Rectangles(changed);
     if (!PutSmall(target, rects)) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     if (!firstShown_) ReportFirstFrame();
   }
@@ -244,16 +244,15 @@ class Sdl : public Backend {
   // A small update goes to the display as plain image requests, which the server takes
   // without a round trip; SDL's own (shared memory, then waiting for the server to have
   // read it) serves large ones, for which sending the pixels would cost more than the wait.
-  bool PutSmall(SDL_Surface* target, const std::vector<SDL_Rect>& rects) {
+  bool PutSmall(SDL_Surface* target, std::vector<SDL_Rect>& rects) {
     constexpr size_t kMostBytes = 64 * 1024;
     size_t bytes = 0;
     for (const SDL_Rect& r : rects) bytes += size_t(r.w) * size_t(r.h) * 4;
     if (!display_ || bytes > kMostBytes || !ImageOver(target)) return false;
     // The largest last: a request too large for Xlib's buffer is written at once, with what
     // the buffer holds, so that the display is woken once for all of them.
-    putOrder_.assign(rects.begin(), rects.end());
-    std::sort(putOrder_.begin(), putOrder_.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h < b.w * b.h; });
-    for (const SDL_Rect& r : putOrder_)
+    std::sort(rects.begin(), rects.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.w * a.h < b.w * b.h; });
+    for (const SDL_Rect& r : rects)
       XPutImage(display_, xwindow_, gc_, image_, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h));
     XFlush(display_);  // which also reads what the display sent
     flushedBefore_ = NextRequest(display_);
@@ -335,7 +334,7 @@ class Sdl : public Backend {
   // What the display copies, zoomed: the rows' changed spans, those of neighbouring rows
   // that start and end near each other merged, so that a hand moving across a face sends
   // the strip it swept rather than the box around it. Too many pieces: the bounding box.
-  const std::vector<SDL_Rect>& Rectangles(const RECT& box) {
+  std::vector<SDL_Rect>& Rectangles(const RECT& box) {
     constexpr LONG kNear = 16;
     constexpr size_t kMostPieces = 32;
     auto zoomed = [&](const RECT& r) {
@@ -468,7 +467,6 @@ class Sdl : public Backend {
   std::vector<uint32_t> shown_;   // what the window shows, to send only real changes
   std::vector<RECT> spans_;       // the changed part of each row of the latest present
   std::vector<SDL_Rect> rects_;   // those spans merged and zoomed, as Rectangles makes them
-  std::vector<SDL_Rect> putOrder_;  // the order in which they go as images
   bool showWhole_ = true;         // the next present sends everything
   bool firstShown_ = false;       // the first frame went to the display
   bool iconSet_ = false;          // the window shows the program's icon
